@@ -305,6 +305,36 @@ TEST_F(ListCancel, LayoutZeroClosesItsCommandsOnTheRowsSayingWhyAndTheRightsLeav
     EXPECT_TRUE(messages.texts().isEmpty()) << str(messages.texts().join('|'));
 }
 
+// Layout 0's later pages come from the snapshot of its first page and count; a page stopped with
+// "Vazgeç" lets that snapshot go, and the list then ends at the rows read (a page of another
+// moment could show a row twice or pass one over) until it is read anew.
+TEST_F(ListCancel, LayoutZerosPageStoppedEndsTheListAtTheRowsReadUntilItIsReadAnew)
+{
+    TFRMTHKLST w(dm, shell::globalSettings());
+    w.month = 0;
+    w.SortVoucher->setChecked(true);
+    readToTheEnd([&] { w.show(); });
+    ASSERT_EQ(w.loadedRows().size(), 200);
+    ASSERT_GT(w.rowCount(), 450);
+    readToTheEnd([&] { EXPECT_TRUE(w.row(250).has_value()); });
+    ASSERT_EQ(w.loadedRows().size(), 400);
+    {
+        progress::ScriptedProgress stop([](const QString&, qint64, qint64) { return false; });
+        EXPECT_FALSE(w.row(450).has_value());
+    }
+    EXPECT_EQ(w.loadedRows().size(), 400);
+    // Asked again, nothing is read: the rows read stay, the total too.
+    readToTheEnd([&] { EXPECT_FALSE(w.row(450).has_value()); });
+    EXPECT_EQ(w.loadedRows().size(), 400);
+    EXPECT_GT(w.rowCount(), 450);
+    // Read anew, the list goes on past them again.
+    readToTheEnd([&] { w.SORGULA(); });
+    readToTheEnd([&] { EXPECT_TRUE(w.row(450).has_value()); });
+    EXPECT_EQ(w.loadedRows().size(), 600);
+    w.hide();
+    EXPECT_TRUE(messages.texts().isEmpty()) << str(messages.texts().join('|'));
+}
+
 // Layout 0 shows its first page as soon as it is read, before the count (a pass over every
 // voucher of the filter) has come; the count is read after it in the same unit, so a voucher
 // another desk saves between the two is in neither: the total is the rows' own.

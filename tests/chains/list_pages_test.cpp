@@ -7,8 +7,11 @@
 #include "city/data_shapes.h"
 #include "city/picked_lines.h"
 
+#include <QThread>
+
 #include "accruals/accrual_layouts.h"
 #include "accruals/accrual_lists.h"
+#include "accruals/tfrmthklst.h"
 #include "accruals/tfrmthklst1.h"
 #include "accruals/voucher_deletion.h"
 #include "collections/collection_check.h"
@@ -38,6 +41,7 @@
 #include "property/tfrmsatlst.h"
 #include "property/tfrmzrplist.h"
 #include "common/codes.h"
+#include "platform/progress/progress_window.h"
 #include "registry/number_columns.h"
 #include "registry/person.h"
 #include "registry/pick.h"
@@ -2418,6 +2422,49 @@ private:
     std::unique_ptr<accruals::TFRMTHKLST1> window_;
 };
 
+// Layout 0 ("Tahakkuk Fişleri"), every voucher of every year by taxpayer number (or by name), 200
+// to a page, each page read aside as the grid asks for it.
+class Layout0WindowPages : public TaxpayerPages {
+public:
+    explicit Layout0WindowPages(accruals::Layout0Order order) : order_(order) {}
+    void start(db::Connection& desk) override
+    {
+        if (!window_) {
+            auto own = std::make_unique<db::Connection>(desk.params());
+            own->open();
+            dm_.adoptMainConnection(std::move(own));
+            window_ = std::make_unique<accruals::TFRMTHKLST>(dm_, settings_);
+            window_->month = 0;
+            (order_ == accruals::Layout0Order::Name ? window_->SortName : window_->SortTaxpayer)->setChecked(true);
+        }
+        const progress::ScriptedProgress go([](const QString&, qint64, qint64) { return true; });
+        window_->SORGULA();
+    }
+    void readToTheEnd() override
+    {
+        const progress::ScriptedProgress go([](const QString&, qint64, qint64) { return true; });
+        for (int n = 0; n < 100000; ++n) {
+            const qsizetype had = window_->loadedRows().size();
+            window_->row(int(had));
+            if (window_->loadedRows().size() == had) break;
+        }
+    }
+    QList<ListedTaxpayer> shown() const override
+    {
+        QList<ListedTaxpayer> rows;
+        for (const accruals::Layout0Row& r : window_->loadedRows())
+            rows << ListedTaxpayer{r.MUKNO,
+                                   QStringLiteral("%1|%2|%3|%4").arg(r.THKFISNO).arg(r.MUKNO).arg(r.TEKSICNO).arg(r.BILGI())};
+        return rows;
+    }
+
+private:
+    accruals::Layout0Order order_;
+    shell::GlobalSettings settings_;
+    shell::TDM dm_;
+    std::unique_ptr<accruals::TFRMTHKLST> window_;
+};
+
 // The taxpayer search dialog's listing by surname, 300 rows to a page.
 class SearchPages : public TaxpayerPages {
 public:
@@ -2540,6 +2587,15 @@ TEST(ListPagesTwoDesks, TheTaxpayerListsShowEveryRowOnceWhileAnotherDeskRenumber
          "a taxpayer shown renumbered past the end", kRenumberAShownOnePastTheEnd},
         {"the accrual screen's taxpayers by number", [] { return std::make_unique<AccrualTaxpayerPages>(); },
          "a taxpayer not reached renumbered before every other", kRenumberOneNotReachedBeforeEveryOther},
+        {"the vouchers by taxpayer number",
+         [] { return std::make_unique<Layout0WindowPages>(accruals::Layout0Order::TaxpayerNo); },
+         "a taxpayer shown renumbered past the end", kRenumberAShownOnePastTheEnd},
+        {"the vouchers by taxpayer number",
+         [] { return std::make_unique<Layout0WindowPages>(accruals::Layout0Order::TaxpayerNo); },
+         "a taxpayer not reached renumbered before every other", kRenumberOneNotReachedBeforeEveryOther},
+        {"the vouchers by taxpayer number",
+         [] { return std::make_unique<Layout0WindowPages>(accruals::Layout0Order::TaxpayerNo); },
+         "a taxpayer shown merged into the last", kMergeAShownOneIntoTheLast},
         {"the collection screen's taxpayers by name",
          [] { return std::make_unique<CollectionTaxpayerPages>(TaxpayerOrder::Name); },
          "a person shown renamed to sort last", kRenameAShownOneToSortLast},
@@ -2788,6 +2844,11 @@ TEST(ListPagesTwoDesks, AClosedListWindowHoldsNoSnapshot)
          [](shell::ZForm& w) { w.show(); }},
         {"the collection screen's taxpayers", [&] { return std::make_unique<collections::TFRMTHSLST1>(dm, settings); },
          [](shell::ZForm& w) { w.show(); }},
+        {"the accrual vouchers (layout 0)", [&] { return std::make_unique<accruals::TFRMTHKLST>(dm, settings); },
+         [](shell::ZForm& w) {
+             const progress::ScriptedProgress go([](const QString&, qint64, qint64) { return true; });
+             w.show();
+         }},
         {"the taxpayer search", [&] { return std::make_unique<registry::TFRMMUKARA1>(dm, settings); },
          [](shell::ZForm& w) { w.show(); }},
         {"the property list of a taxpayer",
@@ -2808,9 +2869,11 @@ TEST(ListPagesTwoDesks, AClosedListWindowHoldsNoSnapshot)
         const int before = openOnTheServer();
         k.showList(*w);
         ASSERT_EQ(openOnTheServer(), before + 1) << "the window shows no list read from a snapshot";
-        // Closed from its title bar: the window's own way out, as its Esc.
+        // Closed from its title bar: the window's own way out, as its Esc. A snapshot held aside
+        // is ended by its own thread, which the window does not wait for: looked at until then.
         w->close();
         ASSERT_FALSE(w->isVisible());
+        for (int look = 0; look < 200 && openOnTheServer() != before; ++look) QThread::msleep(50);
         EXPECT_EQ(openOnTheServer(), before);
     }
 }
