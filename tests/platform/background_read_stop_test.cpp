@@ -6,6 +6,7 @@
 
 #include "platform/db/background_read.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "platform/db/failures.h"
 #include "platform/db/fast_read.h"
 #include "platform/db/read_stop.h"
@@ -116,6 +117,83 @@ TEST(BackgroundReadStop, VazgecReturnsAtOnceAndTheReadingEndsAtItsNextStatementO
         params, [](db::Connection& own) { return own.scalar("SELECT COUNT(*) FROM RDB$RELATIONS").toLongLong(); }, {});
     ASSERT_TRUE(n.has_value());
     EXPECT_GT(*n, 0);
+}
+
+// A list's snapshot held aside: its readings, each on its thread, see one moment of the database
+// however the desk writes meanwhile, until a stop, a failure, a release or the desk's closing lets
+// it go (its attachment then ends on its own, the caller never waiting); the next reading takes a
+// new one.
+void expectASnapshotHeldAsideIsOneMomentUntilLetGo(std::unique_ptr<db::Connection> desk)
+{
+    const db::ConnectionParams params = desk->params();
+    const int attachments = attachmentsBesidesMine(params);
+    db::AsideSnapshot snapshot;
+    const auto count = [&] {
+        return db::readInSnapshotAside<qint64>(
+            snapshot, *desk, [](db::Connection& c) { return c.scalar("SELECT COUNT(*) FROM MESLEK").toLongLong(); },
+            [](qint64, qint64) { return true; });
+    };
+    const std::optional<qint64> first = count();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(snapshot.held());
+    EXPECT_EQ(attachmentsBesidesMine(params), attachments + 1);
+    desk->exec("INSERT INTO MESLEK (MESKOD, MESLEK) VALUES (9901, 'BAŞKA')");
+    EXPECT_EQ(count(), first) << "a later reading saw the desk's new row";
+
+    // Stopped: the call returns at once, the snapshot is let go and its attachment ends.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 stoppedAt = -1;
+    const std::optional<qint64> stopped = db::readInSnapshotAside<qint64>(
+        snapshot, *desk,
+        [](db::Connection& c) {
+            QElapsedTimer running;
+            running.start();
+            while (running.elapsed() < 30000) c.scalar("SELECT COUNT(*) FROM RDB$RELATIONS");
+            return qint64(0);
+        },
+        [&](qint64, qint64) {
+            if (clock.elapsed() < 300) return true;
+            if (stoppedAt < 0) stoppedAt = clock.elapsed();
+            return false;
+        });
+    EXPECT_FALSE(stopped.has_value());
+    EXPECT_LT(clock.elapsed() - stoppedAt, 1000);
+    EXPECT_FALSE(snapshot.held());
+    EXPECT_TRUE(attachmentsComeBackTo(params, attachments));
+    // The next reading takes a new moment.
+    EXPECT_EQ(count(), *first + 1);
+
+    // A failure is raised here and lets the snapshot go.
+    EXPECT_THROW(db::readInSnapshotAside<qint64>(
+                     snapshot, *desk, [](db::Connection& c) { return c.scalar("SELECT NO_SUCH FROM MESLEK").toLongLong(); },
+                     [](qint64, qint64) { return true; }),
+                 db::DbError);
+    EXPECT_FALSE(snapshot.held());
+    EXPECT_TRUE(attachmentsComeBackTo(params, attachments));
+
+    // Released, and ended by the desk's closing.
+    ASSERT_TRUE(count().has_value());
+    snapshot.release();
+    EXPECT_TRUE(attachmentsComeBackTo(params, attachments));
+    ASSERT_TRUE(count().has_value());
+    desk->close();
+    EXPECT_FALSE(snapshot.held());
+    EXPECT_TRUE(attachmentsComeBackTo(params, attachments - 1));
+}
+
+TEST(BackgroundReadStop, ASnapshotHeldAsideIsOneMomentUntilAStopAFailureOrTheDesksClosingLetsItGo)
+{
+    expectASnapshotHeldAsideIsOneMomentUntilLetGo(testing_support::openFreshDatabase());
+}
+
+TEST(BackgroundReadStop, OverTheWireASnapshotHeldAsideIsOneMomentUntilLetGoAndLeavesNothingOpen)
+{
+    const testing_support::TestServer server = testing_support::testServer();
+    if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    auto desk = std::make_unique<db::Connection>(server.newYear(QStringLiteral("held_aside")));
+    desk->open();
+    expectASnapshotHeldAsideIsOneMomentUntilLetGo(std::move(desk));
 }
 
 // The server's rule for a cancel that comes while a call of the attachment is under way but past
