@@ -311,8 +311,8 @@ void AsideSnapshot::release()
     }
     held_->changed.notify_all();
     // The thread rolls its unit back and closes its connection on its own; the window never
-    // waits for it.
-    StoppedReadings::instance().adopt(std::move(held_->worker), held_->reading, false);
+    // waits for it. (A run under way keeps its share of the snapshot and ends with it.)
+    if (held_->worker.joinable()) StoppedReadings::instance().adopt(std::move(held_->worker), held_->reading, false);
     held_.reset();
 }
 
@@ -378,11 +378,18 @@ BackgroundOutcome AsideSnapshot::run(Connection& desk, std::function<void(Connec
         held->reading->stopRequested = true;
         held->reading->stop.store(true);
     }
+    // A run that ended just as the stop came leaves its thread waiting for the next: told to quit.
+    {
+        const std::lock_guard lock(held->mutex);
+        held->quit = true;
+    }
+    held->changed.notify_all();
     // As runInBackground: the run refuses its next statement and row, the server ends the
     // statement running, and the window goes on at once; the snapshot ends with the run.
     held->reading->cancel.cancel();
-    StoppedReadings::instance().adopt(std::move(held->worker), held->reading, !held->params.host.isEmpty());
-    held_.reset();
+    if (held->worker.joinable())
+        StoppedReadings::instance().adopt(std::move(held->worker), held->reading, !held->params.host.isEmpty());
+    if (held_ == held) held_.reset();
     return BackgroundOutcome::Stopped;
 }
 
