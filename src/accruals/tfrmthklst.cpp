@@ -350,25 +350,40 @@ void TFRMTHKLST::AraClick()
     const auto pick = searchTaxpayer ? searchTaxpayer() : std::nullopt;
     if (!pick) return;
     // The place in the list as its snapshot holds it; a taxpayer not there (his vouchers saved
-    // since the list was read) is looked for again in the list read anew.
+    // since the list was read) is looked for again in the list read anew, and one the filter
+    // leaves out is refused with the cursor back on the voucher it stood on.
     const Layout0Filter f = filter();
     const Layout0Order o = order();
     const qint64 MUKNO = pick->first;
+    const int row = currentRow();
+    const std::optional<qint64> stood =
+        row >= 0 && row < rows_.size() ? std::optional(rows_[row].THKFISNO) : std::nullopt;
     std::optional<int> at;
+    std::optional<int> stoodAt;
     // False when "Vazgeç" stopped the look (or the list's reading before it): nothing more then.
-    const auto place = [&] {
+    // With `back`, the place of that voucher too when the taxpayer is not in the list.
+    const auto place = [&](std::optional<qint64> back) {
         if (!snapshot_.held()) return false;
-        return shell::readAside<std::optional<int>>(
+        using Places = std::pair<std::optional<int>, std::optional<int>>;
+        return shell::readAside<Places>(
             this, {snapshot_, dm_.main()},
-            {[f, o, MUKNO](db::Connection& c) { return layout0TaxpayerPosition(c, f, o, MUKNO); },
-             [&at](const std::optional<int>& found) { at = found; }});
+            {[f, o, MUKNO, back](db::Connection& c) {
+                 Places found{layout0TaxpayerPosition(c, f, o, MUKNO), std::nullopt};
+                 if (!found.first && back) found.second = layout0VoucherPosition(c, f, o, *back);
+                 return found;
+             },
+             [&](const Places& found) {
+                 at = found.first;
+                 stoodAt = found.second;
+             }});
     };
-    if (snapshot_.held() && !place()) return;
+    if (snapshot_.held() && !place(std::nullopt)) return;
     if (!at) {
         SORGULA();
-        if (!place()) return;
+        if (!place(stood)) return;
     }
     if (!at) {
+        if (stoodAt) setCurrentRow(*stoodAt);
         shell::showInformation(kNotInFilterMessage);
         return;
     }

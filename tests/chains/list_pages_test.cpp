@@ -3381,3 +3381,57 @@ TEST(ListPagesOneDesk, TheCollectionScreensTaxpayersAreReadFromTheYearOpenNow)
     EXPECT_EQ(w.model()->rows().first().MUKNO, 77);
     w.closeFromButton(false);
 }
+
+// Layout 0's search of a taxpayer ("F3-Ara") looks in the list's snapshot first; a taxpayer whose
+// voucher was saved since the list was read (at another desk, past every number) is found in the
+// list read anew. One the filter leaves out is refused, the cursor back on the voucher it stood
+// on, as the other lists' searches do; it was left on the first row of the list read anew.
+TEST(ListPagesTwoDesks, LayoutZerosSearchFindsATaxpayerSavedSinceAndRefusesOneOutsideWhereItStood)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("layout0_search_aside"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 150, 10);
+    shell::GlobalSettings settings = deskSettings();
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    shell::ScriptedMessages messages;
+    const progress::ScriptedProgress go([](const QString&, qint64, qint64) { return true; });
+    accruals::TFRMTHKLST w(dm, settings);
+    w.month = 0;
+    w.SortTaxpayer->setChecked(true);
+    qint64 picked = 0;
+    w.searchTaxpayer = [&] { return std::optional(std::pair<qint64, qint64>{picked, 0}); };
+    w.show();
+    ASSERT_GT(w.rowCount(), 300);
+    w.setCurrentRow(250);
+    ASSERT_EQ(w.currentRow(), 250);
+    const int shown = w.rowCount();
+
+    // Saved at desk B since: a new taxpayer of the first person, past every number.
+    const qint64 voucher = desks.b().scalar(QStringLiteral("SELECT MAX(THKFISNO) FROM TAHAK")).toLongLong() + 1;
+    desks.b().exec(QStringLiteral("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (900000, 1001)"));
+    desks.b().exec(QStringLiteral("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, DUZ, ACIK, TUTAR,"
+                                  " THKTUR, USRNO, IRSNO, TAKFISNO, YFISNO) VALUES ('2', :F, 1001, 900000,"
+                                  " '2024-05-02', 'T', 'MEMUR', 'BAŞKA MASA', 10, '2', 1, 0, 0, 0)"),
+                   {{"F", voucher}});
+    picked = 900000;
+    w.BTARA->click();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(w.rowCount(), shown + 1);
+    ASSERT_GE(w.currentRow(), 0);
+    ASSERT_LT(w.currentRow(), w.loadedRows().size());
+    EXPECT_EQ(w.loadedRows()[w.currentRow()].MUKNO, 900000);
+
+    // Not in the list: refused, the cursor on the voucher it stood on.
+    w.setCurrentRow(250);
+    const qint64 before = w.loadedRows()[250].THKFISNO;
+    picked = 123456789;
+    w.BTARA->click();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().last(), accruals::kNotInFilterMessage);
+    ASSERT_GE(w.currentRow(), 0);
+    ASSERT_LT(w.currentRow(), w.loadedRows().size());
+    EXPECT_EQ(w.loadedRows()[w.currentRow()].THKFISNO, before);
+    w.closeFromButton(false);
+}
