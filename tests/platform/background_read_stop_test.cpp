@@ -506,6 +506,59 @@ TEST(BackgroundReadStop, OverTheWireAStoppedReadingTheServerNeverAnswersIsEndedF
     QFile::remove(file);
 }
 
+// The same for a list's snapshot let go while a run of it is under way (the window hidden, the
+// desk's database closed, under the progress window) and then stopped: its thread, already left
+// to end on its own, is ended from this side all the same. It was left without that watch, its
+// call unanswered, its transaction open on the server until the program's end.
+TEST(BackgroundReadStop, OverTheWireASnapshotLetGoDuringARunThenStoppedIsEndedFromThisSide)
+{
+    const testing_support::TestServer server = testing_support::testServer();
+    if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection c(server.newYear(QStringLiteral("unanswered_snapshot")));
+    c.open();
+    const db::ConnectionParams params = c.params();
+    c.exec("INSERT INTO GECTHK (USRNO, KAYNO, YHKOD, TUTAR) VALUES (9, 1, '10', 1)");
+    const int attachments = attachmentsBesidesMine(params);
+    const int wait = db::lockTimeoutSeconds();
+    db::setLockTimeoutSeconds(600);
+    db::Connection holder(params);
+    holder.open();
+    auto holding = std::make_unique<db::Transaction>(holder);
+    holder.exec("UPDATE GECTHK SET TUTAR=2 WHERE USRNO=9");
+    held_cancel::lostCancel = true;
+    const auto played = qScopeGuard([&] {
+        held_cancel::lostCancel = false;
+        db::setLockTimeoutSeconds(wait);
+    });
+
+    db::Connection look(params);
+    look.open();
+    db::AsideSnapshot snapshot;
+    const db::BackgroundOutcome outcome = snapshot.run(
+        c, [](db::Connection& own) { own.exec("UPDATE GECTHK SET TUTAR=3 WHERE USRNO=9"); },
+        [&](qint64, qint64) {
+            // Once its statement waits on the server for the held row: let go, then stopped.
+            if (snapshot.held()) {
+                if (look.scalar("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE=1 AND "
+                                "MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'TUTAR=3'")
+                        .toInt() > 0)
+                    snapshot.release();
+                return true;
+            }
+            return false;
+        });
+    EXPECT_EQ(outcome, db::BackgroundOutcome::Stopped);
+    // While the other desk still holds its row.
+    EXPECT_TRUE(testing_support::attachmentsComeBackTo(look, attachments + 1));
+    holding->rollback();
+    look.close();
+    holder.close();
+    EXPECT_EQ(c.scalar("SELECT TUTAR FROM GECTHK WHERE USRNO=9").toInt(), 1);
+    const QString file = c.params().database;
+    c.close();
+    QFile::remove(file);
+}
+
 // Work that writes aside commits after its last stop (db::passLastStop). "Vazgeç" before it
 // rolls the work's unit back while the call returns at once, so Stopped means nothing written;
 // "Vazgeç" after it waits for the commit under way and the work counts as done, so a stop the

@@ -112,6 +112,15 @@ public:
         if (overTheWire) watch = std::thread([reading] { endUnlessEnded(*reading, kAnswerGrace); });
         left_.push_back(Left{std::move(thread), std::move(watch), std::move(reading)});
     }
+    // A reading adopted as not stopped (a list's snapshot let go while a run of it was under way)
+    // and stopped since: over the wire, watched as adopt watches one stopped.
+    void watch(const std::shared_ptr<Reading>& reading)
+    {
+        const std::lock_guard lock(mutex_);
+        for (Left& left : left_)
+            if (left.reading == reading && !left.watch.joinable())
+                left.watch = std::thread([reading] { endUnlessEnded(*reading, kAnswerGrace); });
+    }
     ~StoppedReadings()
     {
         // The program ends: a stopped reading still under way (a call its server has not answered
@@ -387,8 +396,13 @@ BackgroundOutcome AsideSnapshot::run(Connection& desk, std::function<void(Connec
     // As runInBackground: the run refuses its next statement and row, the server ends the
     // statement running, and the window goes on at once; the snapshot ends with the run.
     held->reading->cancel.cancel();
+    const bool overTheWire = !held->params.host.isEmpty();
     if (held->worker.joinable())
-        StoppedReadings::instance().adopt(std::move(held->worker), held->reading, !held->params.host.isEmpty());
+        StoppedReadings::instance().adopt(std::move(held->worker), held->reading, overTheWire);
+    else if (overTheWire)
+        // Let go while the run was under way (release(): the window hidden, the desk's database
+        // closed), its thread already left to end on its own: now a stopped reading all the same.
+        StoppedReadings::instance().watch(held->reading);
     if (held_ == held) held_.reset();
     return BackgroundOutcome::Stopped;
 }
