@@ -3435,3 +3435,86 @@ TEST(ListPagesTwoDesks, LayoutZerosSearchFindsATaxpayerSavedSinceAndRefusesOneOu
     EXPECT_EQ(w.loadedRows()[w.currentRow()].THKFISNO, before);
     w.closeFromButton(false);
 }
+
+// Layout 0's snapshot held aside, let go while the window reads or stays open, leaves nothing open
+// on the server: the window hidden while a later page is read (the page comes, the snapshot goes),
+// the desk's database closed and opened again (a change of year) under the open window (a scroll
+// then reads nothing more and says nothing; a search reads the list anew), and two windows of the
+// layout at once, each on its own snapshot, neither counted as another desk.
+TEST(ListPagesTwoDesks, LayoutZerosSnapshotLetGoWhileTheWindowReadsOrStaysOpenLeavesNothingOpen)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("layout0_aside_let_go"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 150, 10);
+    shell::GlobalSettings settings = deskSettings();
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    shell::ScriptedMessages messages;
+    const auto openOnTheServer = [&] {
+        return desks.watcher()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"))
+            .toInt();
+    };
+    // A snapshot let go is ended by its own thread, which the window does not wait for.
+    const auto settled = [&](int open) {
+        for (int look = 0; look < 200 && openOnTheServer() != open; ++look) QThread::msleep(50);
+        return openOnTheServer();
+    };
+    const int before = openOnTheServer();
+    const int desksBefore = db::otherFirebirdDesks(dm.main());
+    const progress::ScriptedProgress go([](const QString&, qint64, qint64) { return true; });
+    accruals::TFRMTHKLST w(dm, settings);
+    w.month = 0;
+    w.SortTaxpayer->setChecked(true);
+    w.show();
+    ASSERT_GT(w.rowCount(), 450);
+    ASSERT_EQ(w.loadedRows().size(), 200);
+    ASSERT_EQ(openOnTheServer(), before + 1);
+
+    {
+        SCOPED_TRACE("hidden while a later page is read");
+        const progress::ScriptedProgress hide([&](const QString&, qint64, qint64) {
+            if (w.isVisible()) w.hide();
+            return true;
+        });
+        ASSERT_TRUE(w.row(250).has_value());
+        EXPECT_EQ(w.loadedRows().size(), 400);
+        EXPECT_EQ(settled(before), before);
+    }
+    {
+        SCOPED_TRACE("the desk's database opened anew under the open window");
+        w.show();
+        ASSERT_EQ(openOnTheServer(), before + 1);
+        auto reopened = std::make_unique<db::Connection>(dm.main().params());
+        reopened->open();
+        dm.adoptMainConnection(std::move(reopened));
+        EXPECT_EQ(settled(before), before);
+        QScrollBar* bar = w.DBGrid1->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(w.loadedRows().size(), 200);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+        const qint64 last = w.loadedRows().last().MUKNO + 20;
+        w.searchTaxpayer = [last] { return std::optional(std::pair<qint64, qint64>{last, 0}); };
+        w.BTARA->click();
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+        ASSERT_GE(w.currentRow(), 200);
+        EXPECT_EQ(w.loadedRows()[w.currentRow()].MUKNO, last);
+        EXPECT_EQ(openOnTheServer(), before + 1);
+    }
+    {
+        SCOPED_TRACE("two windows of the layout");
+        accruals::TFRMTHKLST other(dm, settings);
+        other.month = 0;
+        other.show();
+        EXPECT_EQ(openOnTheServer(), before + 2);
+        EXPECT_EQ(db::otherFirebirdDesks(dm.main()), desksBefore);
+        other.closeFromButton(false);
+        EXPECT_EQ(settled(before + 1), before + 1);
+        ASSERT_TRUE(w.row(450).has_value());
+        EXPECT_EQ(w.loadedRows().size(), w.rowCount() < 600 ? w.rowCount() : 600);
+    }
+    w.closeFromButton(false);
+    EXPECT_EQ(settled(before), before);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+}
