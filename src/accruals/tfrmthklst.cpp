@@ -320,7 +320,19 @@ void TFRMTHKLST::setCurrentRow(int index)
 void TFRMTHKLST::afterChild(std::optional<qint64> voucher, int keepRow)
 {
     FormActivate();
-    setCurrentRow(layout0PositionAfterVoucher(dm_.main(), filter(), order(), voucher, keepRow));
+    // The voucher's place as the list's snapshot holds it: a voucher another desk saved since the
+    // list was read is not in the list, and must not move the place.
+    int at = keepRow;
+    if (voucher && snapshot_.held()) {
+        const Layout0Filter f = filter();
+        const Layout0Order o = order();
+        shell::readAside<int>(this, {snapshot_, dm_.main()},
+                              {[f, o, voucher, keepRow](db::Connection& c) {
+                                   return layout0PositionAfterVoucher(c, f, o, voucher, keepRow);
+                               },
+                               [&at](const int& place) { at = place; }});
+    }
+    setCurrentRow(at);
 }
 
 void TFRMTHKLST::EkleClick()

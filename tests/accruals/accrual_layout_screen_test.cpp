@@ -13,6 +13,8 @@
 #include "screen_fixture.h"
 
 #include <QComboBox>
+#include <atomic>
+#include <memory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -119,6 +121,41 @@ TEST_F(LayoutScreens, ActivationResetsProfessionAndKindKeepsMonthAndFollowsTheVo
     // "TÜMÜ" year with the month: June of every year still excludes July's voucher 13.
     w.ComboBox5->setCurrentIndex(0);
     EXPECT_FALSE(shown(w).contains(13));
+    w.hide();
+}
+
+// After the voucher screen the list is read anew and stands on the voucher saved, its place taken
+// in the snapshot the list was read from: a voucher another desk saves meanwhile, ahead of it in
+// the order, is not in the list, and the place counted it (the cursor one row past the voucher).
+TEST_F(LayoutScreens, ThePlaceAfterTheVoucherScreenIsTheListsOwn)
+{
+    auto& w = list();
+    w.SortVoucher->setChecked(true);
+    w.show();
+    ASSERT_EQ(shown(w), (QList<qint64>{10, 11, 12}));
+    w.searchTaxpayer = [] { return std::optional<std::pair<qint64, qint64>>({1, 101}); };
+    setAccrualDialogRunner([this](shell::ZForm& v) {
+        addLine(c(), {101, 1, 9}, {5009, 10});
+        header(c(), 9, 1, 101, QDate(2024, 6, 20), 10);
+        dynamic_cast<TFRMTAHAK&>(v).closeSaved(9);
+    });
+    // Between the list's first page and its count, once: another desk saves voucher 5.
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    w.afterFirstPage = [params = c().params(), once] {
+        if (once->exchange(true)) return;
+        db::Connection other(params);
+        other.open();
+        addLine(other, {101, 1, 5}, {5005, 10});
+        header(other, 5, 1, 101, QDate(2024, 6, 5), 10);
+        other.close();
+    };
+    ASSERT_TRUE(w.runCommand(shell::Command::New));
+    w.afterFirstPage = nullptr;
+    ASSERT_TRUE(*once);
+    EXPECT_EQ(shown(w), (QList<qint64>{9, 10, 11, 12}));
+    ASSERT_GE(w.currentRow(), 0);
+    EXPECT_EQ(w.row(w.currentRow())->THKFISNO, 9);
+    before = ledgerRows(c());
     w.hide();
 }
 
