@@ -1,6 +1,8 @@
 // The long run of the generated chains: every plan of the test program's catalogue with as many
 // chains as asked, printing for each the chains run, the steps, the failures and the time, and
-// the first failure cut down to its shortest chain.
+// the first failure cut down to its shortest chain; and for each operation how often it did its work,
+// was refused or found nothing to do, with the commonest reasons (an operation that never did its
+// work fails the run).
 //
 // Usage: bench_chains_bench [--chains N] [--seed S] [--plan NAME] [--length L]
 //        (defaults 200 chains, seed 1, each plan's own length)
@@ -48,6 +50,14 @@ int main(int argc, char** argv)
                   .arg(tally.steps, 8)
                   .arg(tally.failures, 9)
                   .arg(tally.seconds, 9, 'f', 1));
+        for (const QString& line : tally.report(e.operations)) print("    " + line);
+        QStringList idle;
+        for (const QString& op : e.operations)
+            if (tally.operations.value(op).worked == 0) idle << op;
+        if (!idle.isEmpty()) {
+            ++failed;
+            print("  never did their work: " + idle.join(", "));
+        }
         if (f) {
             ++failed;
             print(f->text(e.name));

@@ -127,7 +127,7 @@ TEST(ChainKit, TheCutDownChainFailsInTheSameStep)
     for (Operation<PlantedLedger>& op : plan.operations) {
         if (op.name == QStringLiteral("pay all")) {
             const auto run = op.run;
-            op.run = [run](PlantedLedger& l, Draw& d) -> QString {
+            op.run = [run](PlantedLedger& l, Draw& d) -> Outcome {
                 if (l.lines.size() >= 3) throw StepFailed(QStringLiteral("three lines refused"));
                 return run(l, d);
             };
@@ -147,4 +147,87 @@ TEST(ChainKit, TheCutDownChainFailsInTheSameStep)
     EXPECT_EQ(cut.findings.join('|').toStdString(), "three lines refused") << cut.text(plan.name).toStdString();
     EXPECT_EQ(cut.chain.last().op.toStdString(), "pay all") << cut.text(plan.name).toStdString();
     EXPECT_LE(cut.chain.size(), 3) << cut.text(plan.name).toStdString();
+}
+
+// What each step came to is counted per operation: work done, refused, idle, with the reasons'
+// numbers blanked so that one reason counts once; an operation that never did its work in the
+// drawn chains is tried in chains leaning on it, and named when even they never see it at work.
+TEST(ChainKit, EveryOperationIsCountedAndOneThatNeverWorksIsNamed)
+{
+    using chain_plans::PlantedLedger;
+    Plan<PlantedLedger> plan = plantedLedgerPlan(PlantedFault::None);
+    plan.operations << Operation<PlantedLedger>{QStringLiteral("always refused"),
+                                                [](PlantedLedger& l, Draw&) {
+                                                    return refused(QStringLiteral("line %1 is closed").arg(l.nextLine),
+                                                                   QStringLiteral("Bu satır kapalıdır."));
+                                                },
+                                                1};
+    // Drawn once in a hundred steps: a short run's chains seldom meet it.
+    plan.operations << Operation<PlantedLedger>{QStringLiteral("rare"),
+                                                [](PlantedLedger&, Draw&) { return QStringLiteral("done"); }, 1};
+    for (Operation<PlantedLedger>& op : plan.operations)
+        if (op.name != QStringLiteral("rare") && op.name != QStringLiteral("always refused")) op.weight *= 30;
+    plan.length = 8;
+    Tally tally;
+    EXPECT_FALSE(exploreEveryOperation(plan, 1, 3, tally).has_value());
+    EXPECT_GT(tally.operations.value("rare").worked, 0) << tally.report(operationNames(plan)).join('\n').toStdString();
+    EXPECT_EQ(operationsThatNeverWorked(plan, tally), QStringList{"always refused"});
+    const OperationCount refusedCount = tally.operations.value("always refused");
+    EXPECT_GT(refusedCount.refused, 1);
+    EXPECT_EQ(refusedCount.worked, 0);
+    // Every refusal named another line; counted as one reason.
+    EXPECT_EQ(refusedCount.why.keys(), QStringList{"line # is closed"});
+    EXPECT_TRUE(tally.report(operationNames(plan)).join('\n').contains("always refused: worked 0, refused"));
+}
+
+// A refused step is held to what a refusal is: the rows it touches stay as they were, and the
+// words the user read are Turkish and name nothing of the database.
+TEST(ChainKit, ARefusedStepThatChangesRowsOrSpeaksTheEnginesWordsBreaksTheChain)
+{
+    using chain_plans::PlantedLedger;
+    struct Case {
+        const char* what;
+        QString said;
+        bool changes;
+        QString invariant;   // empty: the chain holds
+    };
+    const QList<Case> cases = {
+        {"a clean refusal", QStringLiteral("DİKKAT! Ödenmiş satır değiştirilemez."), false, {}},
+        {"a refusal that paid a line all the same", QStringLiteral("DİKKAT! Ödenmiş satır değiştirilemez."), true,
+         kRefusalChangedRows},
+        {"the engine's words", QStringLiteral("BİR HATA OLUŞTU:lock conflict on no wait transaction"), false,
+         kRefusalWording},
+        {"English", QStringLiteral("Cannot save the voucher"), false, kRefusalWording},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Plan<PlantedLedger> plan = plantedLedgerPlan(PlantedFault::None);
+        plan.tablesState = [](PlantedLedger& l, const QStringList&) {
+            QStringList rows;
+            for (auto it = l.lines.begin(); it != l.lines.end(); ++it)
+                rows << QStringLiteral("%1 %2 %3").arg(it.key()).arg(it->tenthsOfKurus).arg(it->paidBy);
+            return rows.join('\n');
+        };
+        plan.operations << Operation<PlantedLedger>{QStringLiteral("refused pay"),
+                                                    [c](PlantedLedger& l, Draw&) {
+                                                        if (c.changes && !l.lines.isEmpty()) l.lines.first().paidBy = 99;
+                                                        return refused(QStringLiteral("refused"), c.said);
+                                                    },
+                                                    1,
+                                                    {QStringLiteral("lines")}};
+        QStringList log;
+        const std::optional<Failure> f = runChain(plan, {{"accrue a line", 1}, {"refused pay", 2}}, nullptr, &log);
+        // The log reaches the caller whether the chain held or not.
+        ASSERT_EQ(log.size(), 2);
+        EXPECT_TRUE(log.last().contains("refused")) << log.last().toStdString();
+        if (c.invariant.isEmpty()) {
+            EXPECT_FALSE(f.has_value()) << f->text(plan.name).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(f.has_value());
+        EXPECT_EQ(f->invariant, c.invariant);
+        EXPECT_EQ(f->failedAt, 1);
+    }
+    EXPECT_TRUE(refusalWordingFindings(QStringLiteral("Mükellef başka bir masada silinmiş.")).isEmpty());
+    EXPECT_FALSE(refusalWordingFindings(QStringLiteral("SQLSTATE 40001")).isEmpty());
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace testing_support::chains {
@@ -73,6 +76,94 @@ QString Failure::text(const QString& planName) const
     out << QStringLiteral("  replay: ZERPA_CHAIN_REPLAY='%1' <test program> --gtest_filter=<this test>")
                .arg(replayValue(chain));
     return out.join('\n');
+}
+
+QStringList refusalWordingFindings(const QString& said)
+{
+    if (said.trimmed().isEmpty()) return {};
+    // The engine's and the driver's own words, and the English a refusal of ours never uses.
+    static const QRegularExpression engine(
+        QStringLiteral("\\b(SQL|SQLSTATE|SQLCODE|isc_\\w*|gds|Firebird|InterBase|ibase|deadlock|lock conflict|"
+                       "lock time-out|update conflicts|concurrent transaction|violation|constraint|exception|"
+                       "Dynamic SQL|Unable|Cannot|cannot|failed|error|Error|the|column|table|transaction|"
+                       "null|NULL|QIBASE|QSql\\w*)\\b"));
+    QStringList out;
+    QRegularExpressionMatchIterator it = engine.globalMatch(said);
+    QStringList words;
+    while (it.hasNext()) {
+        const QString w = it.next().captured(1);
+        if (!words.contains(w)) words << w;
+    }
+    if (!words.isEmpty())
+        out << QStringLiteral("the refusal reads \"%1\", with the words %2").arg(said.simplified(), words.join(", "));
+    return out;
+}
+
+namespace {
+
+// A refusal's or an idle step's text with its numbers blanked, so that one reason is counted once.
+QString reasonOf(const QString& text)
+{
+    static const QRegularExpression numbers(QStringLiteral("[-+]?\\d+([.,]\\d+)*"));
+    QString out = text;
+    out.replace(numbers, QStringLiteral("#"));
+    return out.simplified().left(160);
+}
+
+} // namespace
+
+void Tally::count(const QString& op, const Outcome& outcome)
+{
+    OperationCount& c = operations[op];
+    switch (outcome.kind()) {
+    case Outcome::Kind::Worked: ++c.worked; return;
+    case Outcome::Kind::Refused: ++c.refused; break;
+    case Outcome::Kind::Idle: ++c.idle; break;
+    }
+    ++c.why[reasonOf(outcome.text())];
+}
+
+void Tally::add(const Tally& other)
+{
+    chains += other.chains;
+    steps += other.steps;
+    failures += other.failures;
+    seconds += other.seconds;
+    for (auto it = other.operations.begin(); it != other.operations.end(); ++it) {
+        OperationCount& c = operations[it.key()];
+        c.worked += it->worked;
+        c.refused += it->refused;
+        c.idle += it->idle;
+        for (auto w = it->why.begin(); w != it->why.end(); ++w) c.why[w.key()] += w.value();
+    }
+}
+
+QStringList Tally::report(const QStringList& operationNames) const
+{
+    QStringList out;
+    for (const QString& name : operationNames) {
+        const OperationCount c = operations.value(name);
+        QList<QPair<int, QString>> reasons;
+        for (auto w = c.why.begin(); w != c.why.end(); ++w) reasons << qMakePair(w.value(), w.key());
+        std::sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QStringList why;
+        for (int i = 0; i < reasons.size() && i < 3; ++i)
+            why << QStringLiteral("%1 (%2)").arg(reasons[i].second).arg(reasons[i].first);
+        out << QStringLiteral("%1: worked %2, refused %3, idle %4%5")
+                   .arg(name)
+                   .arg(c.worked)
+                   .arg(c.refused)
+                   .arg(c.idle)
+                   .arg(why.isEmpty() ? QString() : QStringLiteral("; ") + why.join(QStringLiteral("; ")));
+    }
+    return out;
+}
+
+void reportIdleOperations(const QString& planName, const QStringList& idle, const QStringList& counts)
+{
+    ADD_FAILURE() << QStringLiteral("Chains of \"%1\": never did their work: %2\n  %3")
+                         .arg(planName, idle.join(QStringLiteral(", ")), counts.join(QStringLiteral("\n  ")))
+                         .toStdString();
 }
 
 void printLogWhenAsked(const QStringList& log)

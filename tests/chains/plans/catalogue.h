@@ -15,6 +15,7 @@ using testing_support::chains::Tally;
 
 struct Entry {
     QString name;
+    QStringList operations;   // the plan's operations with a weight, in its order
     // Draws `count` chains from `seed` on; the first failure, cut down.
     std::function<std::optional<Failure>(quint64 seed, int count, Tally& tally)> explore;
 };
@@ -22,8 +23,11 @@ struct Entry {
 template <class World>
 Entry entryOf(std::function<testing_support::chains::Plan<World>()> make)
 {
-    const QString name = make().name;
-    return Entry{name, [make](quint64 seed, int count, Tally& tally) {
+    const testing_support::chains::Plan<World> plan = make();
+    QStringList operations;
+    for (const auto& op : plan.operations)
+        if (op.weight > 0) operations << op.name;
+    return Entry{plan.name, operations, [make](quint64 seed, int count, Tally& tally) {
                      return testing_support::chains::explore(make(), seed, count, &tally);
                  }};
 }

@@ -20,21 +20,21 @@ QString accrue(PlantedLedger& l, Draw& d, int count)
     return "accrued " + made.join(", ");
 }
 
-QString payAll(PlantedLedger& l)
+Outcome payAll(PlantedLedger& l)
 {
     QList<int> open;
     for (auto it = l.lines.begin(); it != l.lines.end(); ++it)
         if (it->paidBy == 0) open << it.key();
-    if (open.isEmpty()) return QStringLiteral("nothing open");
+    if (open.isEmpty()) return idle(QStringLiteral("nothing open"));
     const int receipt = l.nextReceipt++;
     for (int n : open) l.lines[n].paidBy = receipt;
     l.receipts.insert(receipt, open);
     return QStringLiteral("receipt %1 paid %2 lines").arg(receipt).arg(open.size());
 }
 
-QString reverseOne(PlantedLedger& l, Draw& d)
+Outcome reverseOne(PlantedLedger& l, Draw& d)
 {
-    if (l.receipts.isEmpty()) return QStringLiteral("no receipt to reverse");
+    if (l.receipts.isEmpty()) return idle(QStringLiteral("no receipt to reverse"));
     const QList<int> live = l.receipts.keys();
     const int receipt = d.pick(live);
     QList<int> freed = l.receipts.take(receipt);

@@ -1,0 +1,296 @@
+// Every writer is drawn. A function of the program that opens a unit of work (a db::Transaction
+// named `unit`, a db::ReservedUnit, a step of a screen's unit) is an operation that writes: the
+// saves, deletes and repairs the windows call, the database check's repairs, the year's creation,
+// the users and their rights. Each must be called by some plan of generated chains
+// (tests/chains/plans), so that the chains run it among the others with the invariants checked
+// after it; or run only inside another writer's unit that a plan draws (and the walk follows that
+// writer); or be listed with why no chain can draw it. A writer nobody draws is where faults stay
+// unseen.
+//
+// A free function counts as called when a plan names it with its namespace (`accruals::saveVoucher(`)
+// or after a using-declaration of it; a method when a plan names its class and calls it
+// (`.runRange(`, `->runRange(`). Comments and string texts do not count.
+
+#include "support/source_text.h"
+#include "support/test_paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::withoutComments;
+
+// A writer: the file under src/ and the function as it is defined there (`Class::method` or a
+// free function's name), with the namespace it is defined in.
+struct Writer {
+    QString file;
+    QString function;
+    QString ns;
+    QString key() const { return file + " " + function; }
+};
+
+// Writers that run only inside the unit of another writer (a nested unit joins the one it is
+// opened in), keyed "file function", with the writer whose unit carries them. The carrier must be
+// drawn (or be carried itself).
+const QMap<QString, QString> kInside = {
+    {"shell/audit.cpp writeAuditRecord",
+     "collections/collection_save.cpp KAYITISLEMI"},   // the audit record is written in every writer's unit
+    {"shell/screen_unit.cpp ScreenUnit::begin", "declarations/declaration_run_commands.cpp toggleRow"},
+    {"shell/screen_unit.cpp runStep", "declarations/declaration_run_commands.cpp toggleRow"},
+    {"collections/collection_save.cpp saveOnce", "collections/collection_save.cpp KAYITISLEMI"},
+    {"declarations/declaration_record.cpp insertDeclaration", "declarations/declaration_save.cpp saveDeclarationRun"},
+};
+
+// Writers no chain can draw, with why.
+const QMap<QString, QString> kNotDrawn = {
+    // Schema steps: they run as the program opens a database, before any window is shown; every
+    // chain's fresh database has run each of them.
+    {"accounting/posted_accounts.cpp ensurePostedAccountTables", "a schema step of the accounting database"},
+    {"accruals/upgrade_steps.cpp ensureVoucherOrderIndexes", "a schema step"},
+    {"collections/collection_numbers.cpp ensureUnusedReceiptTable", "a schema step"},
+    {"collections/upgrade_steps.cpp ensureCancelledPostingTable", "a schema step"},
+    {"ledger/archive.cpp ensureArchiveColumns", "a schema step"},
+    {"office/audit_log.cpp ensureAuditArchiveColumns", "a schema step"},
+    {"office/login.cpp ensurePasswordHashColumn", "a schema step"},
+    {"office/schema_upgrade.cpp checkSchemaVersion", "the start-up's schema check, which runs the steps"},
+    {"office/schema_upgrade.cpp runSchemaStep", "runs one schema step at start-up"},
+    {"office/turkish_names.cpp run", "a schema step (the Turkish name collation)"},
+    {"office/turkish_names.cpp stripLeadingByteOrderMarks", "a schema step"},
+    {"property/sale_trace.cpp ensureNeighbourhoodOrderIndexes", "a schema step"},
+    {"property/sale_trace.cpp ensureRecordOrder", "a schema step"},
+    {"property/sale_trace.cpp ensureSaleRecordedMoment", "a schema step"},
+    {"property/sale_trace.cpp ensureSaleTraceBuyerIndex", "a schema step"},
+    {"property/sale_trace.cpp ensureSalesListIndexes", "a schema step"},
+    {"registry/number_columns.cpp ensureHighestTaxpayerNumberIndex", "a schema step"},
+    {"registry/number_columns.cpp ensureIndexes", "a schema step"},
+    {"shell/code_numbers.cpp ensureGenerator", "a schema step's helper"},
+};
+
+// Writers being drawn by the plans of this change, with who draws them. Empty when it lands.
+const QMap<QString, QString> kPending = {
+    {"accounting/transfer_frame.cpp recordTransfer", "money"},
+    {"accounting/transfer_frame.cpp recoverTransfers", "money"},
+    {"accounting/transfer_rows.cpp saveTransferDefaults", "money"},
+    {"accounting/transfer_frame.cpp runTransfer", "money"},
+    {"collections/collection_deletion.cpp rewindReceiptNumber", "money"},
+    {"collections/detailed_dispatch.cpp forEachDetailedRow", "money"},
+    {"accruals/reductions.cpp undoReduction", "accruals"},
+    {"registry/registry_lists.cpp deletePerson", "accruals"},
+    {"registry/search.cpp personLedRows", "accruals"},
+    {"declaration_screens/work_screen_deletions.cpp deleteDeclarationRow", "declarations"},
+    {"declarations/declaration_record.cpp deleteDeclaration", "declarations"},
+    {"declarations/declaration_repricing.cpp THKGUNCELLE", "declarations"},
+    {"declarations/declaration_repricing.cpp writeRepricingFailureAudit", "declarations"},
+    {"declarations/declaration_row_list.cpp deleteListedDeclaration", "declarations"},
+    {"declarations/declaration_run.cpp DeclarationRun::addLine", "declarations"},
+    {"declarations/declaration_run.cpp DeclarationRun::changeLine", "declarations"},
+    {"declarations/declaration_run.cpp DeclarationRun::deleteLine", "declarations"},
+    {"declarations/declaration_run.cpp DeclarationRun::passElsewhere", "declarations"},
+    {"declarations/declaration_run.cpp DeclarationRun::saveAllowed", "declarations"},
+    {"declarations/declaration_run.cpp deleteScratchRows", "declarations"},
+    {"declarations/declaration_run_commands.cpp changeDeclaredValue", "declarations"},
+    {"declarations/declaration_run_commands.cpp selectAllRows", "declarations"},
+    {"declaration_screens/form_marks.cpp markAll", "definitions"},
+    {"declaration_screens/form_marks.cpp markByPlace", "definitions"},
+    {"declaration_screens/form_marks.cpp markOne", "definitions"},
+    {"declaration_screens/printing_screen_list.cpp markPropertyDeclarations", "definitions"},
+    {"declaration_screens/printing_screen_list.cpp markTaxpayerDeclarations", "definitions"},
+    {"declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::EDYILKeyPress", "definitions"},
+    {"declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::FormActivate", "definitions"},
+    {"declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::markAllAndList", "definitions"},
+    {"definitions/construction_costs.cpp createCostsFromProperties", "definitions"},
+    {"definitions/construction_costs.cpp downloadCosts", "definitions"},
+    {"definitions/construction_costs.cpp saveCost", "definitions"},
+    {"definitions/general_settings.cpp saveGeneralSettings", "definitions"},
+    {"definitions/pending_work.cpp PendingWork::ensureOpen", "definitions"},
+    {"definitions/reference_grid.cpp ReferenceScreen::saveChanges", "definitions"},
+    {"definitions/revenue_accounts.cpp deleteAccount", "definitions"},
+    {"definitions/revenue_accounts.cpp renumberAccount", "definitions"},
+    {"definitions/stationery_layouts.cpp saveLayout", "definitions"},
+    {"definitions/street_values.cpp createYearValues", "definitions"},
+    {"definitions/street_values.cpp deleteYearValue", "definitions"},
+    {"definitions/street_values.cpp recalculateStreetValues", "definitions"},
+    {"definitions/street_values.cpp updateYearValue", "definitions"},
+    {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::createYear", "definitions"},
+    {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::save", "definitions"},
+    {"definitions/tfrmdeghes.cpp TFRMDEGHES::HESAPLA", "definitions"},
+    {"definitions/streets.cpp deleteNeighbourhood", "property"},
+    {"definitions/streets.cpp deleteStreet", "property"},
+    {"definitions/streets.cpp insertNeighbourhood", "property"},
+    {"definitions/streets.cpp insertStreet", "property"},
+    {"definitions/streets.cpp moveStreetProperties", "property"},
+    {"definitions/streets.cpp updateNeighbourhood", "property"},
+    {"definitions/streets.cpp updateStreet", "property"},
+    {"definitions/tfrmmahcad.cpp TFRMMAHCAD::saveHeld", "property"},
+    {"property/land_registry_import.cpp transferChosenImmovables", "property"},
+    {"property/land_registry_neighbourhoods.cpp replaceRegistryNeighbourhoods", "property"},
+    {"property/land_registry_neighbourhoods.cpp setNeighbourhoodMapping", "property"},
+    {"property/land_registry_scratch.cpp setTransferChoice", "property"},
+    {"property/land_registry_scratch.cpp storeParsed", "property"},
+    {"property/property_record.cpp deleteProperty", "property"},
+    {"property/property_transfer.cpp transferMarkedProperties", "property"},
+    {"property/sales.cpp saveWholeSale", "property"},
+    {"office/audit_log.cpp archiveAuditEntries", "admin"},
+    {"office/database_check.cpp DatabaseCheck::runRange", "admin"},
+    {"office/database_check_generators.cpp DatabaseCheck::checkIndexes", "admin"},
+    {"office/database_check_generators.cpp DatabaseCheck::resyncGenerators", "admin"},
+    {"office/database_check_ledger.cpp DatabaseCheck::recreateHeaders", "admin"},
+    {"office/database_check_ledger.cpp DatabaseCheck::renumberArchiveCollisions", "admin"},
+    {"office/database_check_ledger.cpp DatabaseCheck::repairOrphans", "admin"},
+    {"office/database_check_ledger.cpp DatabaseCheck::resetScratchTables", "admin"},
+    {"office/database_check_property.cpp DatabaseCheck::completeRights", "admin"},
+    {"office/login.cpp claimUserPassword", "admin"},
+    {"office/login.cpp replaceEarlierPasswordFiller", "admin"},
+    {"office/login.cpp setUserPassword", "admin"},
+    {"office/schema.cpp createSchema", "admin"},
+    {"office/users.cpp addUser", "admin"},
+    {"office/users.cpp changeUser", "admin"},
+    {"office/users.cpp deleteUser", "admin"},
+    {"office/users.cpp saveRightsRow", "admin"},
+    {"rescheduling/restructuring_redating.cpp redate7440Instalments", "schedules"},
+    {"rescheduling/restructuring_save.cpp saveRestructuring", "schedules"},
+    {"rescheduling/schedule_undo.cpp runScheduleCancellation", "schedules"},
+    {"rescheduling/schedule_undo.cpp runScheduleConversion", "schedules"},
+    {"rescheduling/schedule_undo.cpp runScheduleDeletion", "schedules"},
+};
+
+// What opens a unit of work that writes.
+const QRegularExpression& unitOpener()
+{
+    static const QRegularExpression re(QStringLiteral(
+        "db::Transaction\\s+unit\\s*\\(|db::ReservedUnit\\s+unit\\s*\\(|\\brunStep\\s*\\(|"
+        "make_unique<db::Transaction>|db::Transaction\\s+voucher\\s*\\("));
+    return re;
+}
+
+// The functions defined in a source (at the start of a line, as the program's sources define
+// them), each with the text of its body up to the next definition.
+struct Definition {
+    QString name;
+    QString ns;
+    QString body;
+};
+
+QList<Definition> definitionsIn(const QString& code)
+{
+    static const QRegularExpression head(QStringLiteral("^([A-Za-z_][^\\n;]*?)\\b([A-Za-z_][\\w:~]*)\\s*\\("),
+                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression namespaceOpen(QStringLiteral("^namespace\\s+([\\w:]+)\\s*\\{"),
+                                                  QRegularExpression::MultilineOption);
+    static const QStringList notAFunction = {"namespace", "using", "static const", "const ", "Q_", "struct",
+                                             "class",     "enum",  "template",     "typedef", "return", "extern"};
+    QList<std::pair<qsizetype, QString>> namespaces;
+    for (auto m = namespaceOpen.globalMatch(code); m.hasNext();) {
+        const QRegularExpressionMatch n = m.next();
+        namespaces.append({n.capturedStart(), n.captured(1)});
+    }
+    QList<Definition> out;
+    QList<qsizetype> starts;
+    for (auto m = head.globalMatch(code); m.hasNext();) {
+        const QRegularExpressionMatch h = m.next();
+        const QString line = code.mid(h.capturedStart(), code.indexOf('\n', h.capturedStart()) - h.capturedStart());
+        bool skip = false;
+        for (const QString& w : notAFunction)
+            if (line.startsWith(w)) skip = true;
+        if (skip || line.trimmed().endsWith(';')) continue;
+        QString ns;
+        for (const auto& [at, name] : namespaces)
+            if (at < h.capturedStart()) ns = name;
+        starts << h.capturedStart();
+        out.append({h.captured(2), ns, {}});
+    }
+    for (int i = 0; i < out.size(); ++i) {
+        const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : code.size();
+        out[i].body = code.mid(starts[i], end - starts[i]);
+    }
+    return out;
+}
+
+QList<Writer> writers()
+{
+    QList<Writer> out;
+    for (const auto& [path, text] : testing_support::programSources()) {
+        if (!path.endsWith(QLatin1String(".cpp"))) continue;
+        const QString code = withoutComments(text, true);
+        for (const Definition& d : definitionsIn(code))
+            if (unitOpener().match(d.body).hasMatch()) out.append({path, d.name, d.ns});
+    }
+    return out;
+}
+
+// The plans' sources, comments and string texts blanked.
+QString plansText()
+{
+    const QString root = testing_support::testPath(QStringLiteral("tests")) + QStringLiteral("/chains/plans");
+    QString all;
+    QDirIterator it(root, {"*.cpp", "*.h"}, QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(f.fileName()));
+        all += withoutComments(QString::fromUtf8(f.readAll()), true) + '\n';
+    }
+    return all;
+}
+
+bool drawnBy(const Writer& w, const QString& plans)
+{
+    const qsizetype colons = w.function.lastIndexOf(QLatin1String("::"));
+    if (colons >= 0) {
+        const QString cls = w.function.left(colons), method = w.function.mid(colons + 2);
+        return QRegularExpression("\\b" + QRegularExpression::escape(cls) + "\\b").match(plans).hasMatch() &&
+               QRegularExpression("(\\.|->)" + QRegularExpression::escape(method) + "\\s*\\(").match(plans).hasMatch();
+    }
+    const QString name = QRegularExpression::escape(w.function);
+    const QString ns = QRegularExpression::escape(w.ns.section(QLatin1String("::"), -1));
+    if (QRegularExpression("\\b" + ns + "::" + name + "\\s*\\(").match(plans).hasMatch()) return true;
+    return QRegularExpression("using\\s+[\\w:]*\\b" + ns + "::" + name + "\\s*;").match(plans).hasMatch() &&
+           QRegularExpression("\\b" + name + "\\s*\\(").match(plans).hasMatch();
+}
+
+TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanDrawIt)
+{
+    const QList<Writer> found = writers();
+    const QString plans = plansText();
+    // A walk that finds nothing proves nothing: the collection save, the sales and the users are writers.
+    QSet<QString> keys;
+    for (const Writer& w : found) keys.insert(w.key());
+    for (const char* k : {"collections/collection_save.cpp KAYITISLEMI", "property/sales.cpp saveWholeSale",
+                          "office/users.cpp addUser", "office/database_check.cpp DatabaseCheck::runRange"})
+        ASSERT_TRUE(keys.contains(QString::fromLatin1(k))) << k;
+
+    QSet<QString> drawn;
+    for (const Writer& w : found)
+        if (drawnBy(w, plans)) drawn.insert(w.key());
+
+    QStringList undrawn;
+    for (const Writer& w : found) {
+        if (drawn.contains(w.key()) || kNotDrawn.contains(w.key()) || kPending.contains(w.key())) continue;
+        if (kInside.contains(w.key())) {
+            // The carrier is drawn, or carried itself by a drawn one.
+            QString carrier = kInside.value(w.key());
+            for (int hops = 0; hops < 5 && kInside.contains(carrier); ++hops) carrier = kInside.value(carrier);
+            if (drawn.contains(carrier) || kPending.contains(carrier)) continue;
+            undrawn << w.key() + " (its carrier " + carrier + " is not drawn)";
+            continue;
+        }
+        undrawn << w.key();
+    }
+    EXPECT_EQ(undrawn.join('\n').toStdString(), "")
+        << "draw each in a plan of tests/chains/plans, or list it with why no chain can draw it";
+
+    // The lists say nothing stale: each entry is still a writer, and one drawn is not listed.
+    for (const QMap<QString, QString>* list : {&kInside, &kNotDrawn, &kPending})
+        for (auto it = list->begin(); it != list->end(); ++it) {
+            EXPECT_TRUE(keys.contains(it.key())) << it.key().toStdString() << " opens no unit any more";
+            EXPECT_FALSE(drawn.contains(it.key())) << it.key().toStdString() << " is drawn now: take it off the list";
+        }
+}
+
+} // namespace
