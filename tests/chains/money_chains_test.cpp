@@ -37,6 +37,14 @@ TEST(MoneyChains, DrawnChainsHoldWithHalfKurusLines)
     expectChainsHold(chain_plans::moneyChainsHalfKurusPlan(), 501);
 }
 
+// The same chains on the ledger's edges: credit lines, a debt of an earlier year, lines of 0.01,
+// of half a kuruş and of 999.999.999.999,99, and older vouchers below zero by card and offset; every
+// journal voucher balances and the day's papers say what the receipts said after every step.
+TEST(MoneyChains, DrawnChainsHoldOnTheLedgersEdges)
+{
+    expectChainsHold(chain_plans::moneyChainsEdgePlan(), 801);
+}
+
 // The same chains on a new database, where the first receipt number and the first voucher number
 // are both 1: a number of one kind is never taken for one of the other.
 TEST(MoneyChains, DrawnChainsHoldOnANewDatabase)
