@@ -30,6 +30,7 @@
 #include "year/year_checks.h"
 
 #include <QSet>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -471,16 +472,26 @@ Outcome changeBackToReceipt(MoneyWorld& w, Draw& draw)
     });
     if (v) return changeTypeOf(w, *v, draw.chance(50) ? QStringLiteral("N") : QStringLiteral("K"), Money());
     // None: the cashier changes the newest open receipt to "Banka" first, then back.
-    const auto receipt = newestOpen(w, [&w](const StoredVoucher& v) {
+    auto receipt = newestOpen(w, [&w](const StoredVoucher& v) {
         return collections::keepsReceiptNumber(v.ODTUR) && w.receiptOf.contains(v.THSFISNO) && v.VEZ != QLatin1String("E");
     });
-    if (!receipt) return idle(QStringLiteral("no receipt to change and back"));
+    QString paid;
+    if (!receipt) {
+        // Nor a receipt: the taxpayer pays a line in cash first.
+        const Outcome cash = payBy(w, draw, QStringLiteral("N"), false);
+        if (!cash.worked()) return cash;
+        paid = cash.text() + QStringLiteral("; ");
+        receipt = newestOpen(w, [&w](const StoredVoucher& v) {
+            return collections::keepsReceiptNumber(v.ODTUR) && w.receiptOf.contains(v.THSFISNO);
+        });
+        if (!receipt) throw StepFailed(QStringLiteral("the cash voucher just saved is not open"));
+    }
     const Outcome away = changeTypeOf(w, *receipt, QStringLiteral("B"), Money());
     if (!away.worked()) return away;
     const auto changed = newestOpen(w, [&](const StoredVoucher& v) { return v.THSFISNO == receipt->THSFISNO; });
     if (!changed) throw StepFailed(QStringLiteral("voucher %1 is gone after its change").arg(receipt->THSFISNO));
     const Outcome back = changeTypeOf(w, *changed, receipt->ODTUR, Money());
-    return back.worked() ? Outcome(away.text() + QStringLiteral("; ") + back.text()) : back;
+    return back.worked() ? Outcome(paid + away.text() + QStringLiteral("; ") + back.text()) : back;
 }
 
 collections::UndoRequest requestOf(const StoredVoucher& v)
@@ -1468,7 +1479,7 @@ QStringList receiptsExplained(db::Connection& main, qint64 receiptBase)
 QStringList journalVouchersBalance(MoneyWorld& w)
 {
     QStringList out;
-    for (const QString table : {QStringLiteral("MUHHAR"), QStringLiteral("HMUHHAR")}) {
+    for (const char* table : {"MUHHAR", "HMUHHAR"}) {
         std::map<qint64, std::pair<Money, Money>> sums;
         auto q = w.accounting->prepare(QStringLiteral("SELECT KAYNO, BORC, ALACAK FROM %1").arg(table));
         q.exec();
@@ -1481,7 +1492,7 @@ QStringList journalVouchersBalance(MoneyWorld& w)
             if (sum.first != sum.second)
                 out << QStringLiteral("journal voucher %1 (%2): debits %3, credits %4")
                            .arg(KAYNO)
-                           .arg(table, sum.first.toPlain(4), sum.second.toPlain(4));
+                           .arg(QString::fromLatin1(table), sum.first.toPlain(4), sum.second.toPlain(4));
     }
     return out;
 }
@@ -1558,6 +1569,16 @@ QStringList dayPapersAgree(MoneyWorld& w)
     return out;
 }
 
+// Two amounts that a DOUBLE column cannot tell apart at their size: the amount columns hold about
+// sixteen digits, so at a trillion lira (the edge ledger's line of 999.999.999.999,99 and the sums
+// it enters) the ten-thousandths are noise of the column, not money; below that they are exact.
+bool withinDoubleResolution(const Money& a, const Money& b)
+{
+    const double x = std::max(std::abs(a.toDouble()), std::abs(b.toDouble()));
+    const double resolution = (std::nextafter(x, HUGE_VAL) - x) * 8;   // a few lines summed
+    return std::abs((a - b).toDouble()) <= resolution;
+}
+
 // Accounting's net on each money account is what the live transferred vouchers posted there
 // (the cancelled ones count until their reversal is sent); every other account's net is taken
 // from the collection's own rows and must balance: debits equal credits.
@@ -1578,8 +1599,9 @@ QStringList accountingHolds(MoneyWorld& w)
     for (const QMap<QString, Money>& posted : std::as_const(w.accrualsSent))
         for (auto a = posted.constBegin(); a != posted.constEnd(); ++a) expected[a.key()] += a.value();
     for (const year_sim::NetDifference& d : year_sim::netDifferences(journal.net, expected))
-        out << QStringLiteral("account %1: accounting holds %2, the desk's ledger says %3")
-                   .arg(d.account, d.posted.toPlain(2), d.kept.toPlain(2));
+        if (!withinDoubleResolution(d.posted, d.kept))
+            out << QStringLiteral("account %1: accounting holds %2, the desk's ledger says %3")
+                       .arg(d.account, d.posted.toPlain(4), d.kept.toPlain(4));
     // No journal voucher of nothing: every posted voucher moves money.
     auto z = w.accounting->prepare("SELECT KAYNO FROM MUHHAR GROUP BY KAYNO HAVING SUM(ABS(BORC))+SUM(ABS(ALACAK))<0.005");
     z.exec();
@@ -1602,12 +1624,12 @@ QStringList accrualsSentOnce(MoneyWorld& w)
         const qint64 IRSNO = q.value(0).toLongLong();
         const Money total = Money::fromVariant(q.value(1));
         const Money lines = Money::fromVariant(q.value(3));
-        if (total != lines)
+        if (!withinDoubleResolution(total, lines))
             out << QStringLiteral("accrual list %1 carries %2, its vouchers' lines %3").arg(IRSNO).arg(total.toPlain(4), lines.toPlain(4));
         const QVariant TAH = w.accounting->scalar("SELECT TAH FROM YEVMIYE WHERE KAYNO=:K", {{"K", q.value(2)}});
         if (TAH.isNull())
             out << QStringLiteral("accrual list %1: no journal voucher %2").arg(IRSNO).arg(q.value(2).toLongLong());
-        else if (Money::fromVariant(TAH) != total)
+        else if (!withinDoubleResolution(Money::fromVariant(TAH), total))
             out << QStringLiteral("accrual list %1 of %2: journal voucher %3 of %4")
                        .arg(IRSNO)
                        .arg(total.toPlain(4))
