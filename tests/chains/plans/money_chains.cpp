@@ -1101,7 +1101,8 @@ Outcome bothPayTheSameDebt(MoneyWorld& w, Draw& draw)
 // One desk changes a voucher that left a deposit (back to the receipt type it had, which takes
 // the deposit back, or its lines under its own type, which the deposit follows) while the other
 // desk pays from that deposit, as its screen read it.
-Outcome changeWhileTheDepositIsUsed(MoneyWorld& w, Draw& draw)
+// The open vouchers that left something on deposit.
+QList<StoredVoucher> vouchersThatLeftADeposit(MoneyWorld& w)
 {
     QList<StoredVoucher> left;
     for (const StoredVoucher& v : vouchers(*w.main)) {
@@ -1110,6 +1111,18 @@ Outcome changeWhileTheDepositIsUsed(MoneyWorld& w, Draw& draw)
                                       {{"F", v.THSFISNO}, {"K", collections::kDepositIn}})
                            .toInt();
         if (in > 0) left << v;
+    }
+    return left;
+}
+
+Outcome changeWhileTheDepositIsUsed(MoneyWorld& w, Draw& draw)
+{
+    QList<StoredVoucher> left = vouchersThatLeftADeposit(w);
+    if (left.isEmpty()) {
+        // None yet: the newest open voucher goes to "Banka" with 500.00 sent to deposit first.
+        const Outcome deposited = changeToBankWithDeposit(w, draw);
+        if (!deposited.worked()) return deposited;
+        left = vouchersThatLeftADeposit(w);
     }
     if (left.isEmpty()) return idle(QStringLiteral("no voucher left a deposit"));
     const StoredVoucher v = draw.pick(left);
