@@ -216,6 +216,19 @@ void expectRefusal(MoneyWorld& w, const QString& before, const QStringList& tabl
         throw StepFailed("the refusal changed rows: " + testing_support::tablesStateDifferences(before, now).join("; "));
 }
 
+// A step that did a part of its own before its main part (the day sent before a cancellation, a
+// payment before its change): the step did work, whatever the main part came to, and a refusal of
+// the main part is held to a refusal's words here (the rows the first part changed stay changed).
+Outcome afterFirstPart(const QString& first, const Outcome& main)
+{
+    if (main.kind() == Outcome::Kind::Refused) {
+        const QStringList wording = refusalWordingFindings(main.said());
+        if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
+        return first + QStringLiteral("; refused: ") + main.text();
+    }
+    return first + QStringLiteral("; ") + main.text();
+}
+
 QString letters() { return QStringLiteral("NBMKTPD"); }
 
 // The desk's offer of a taxpayer on the chain's day, with the charges of the moment.
@@ -487,11 +500,11 @@ Outcome changeBackToReceipt(MoneyWorld& w, Draw& draw)
         if (!receipt) throw StepFailed(QStringLiteral("the cash voucher just saved is not open"));
     }
     const Outcome away = changeTypeOf(w, *receipt, QStringLiteral("B"), Money());
-    if (!away.worked()) return away;
+    if (!away.worked()) return paid.isEmpty() ? away : afterFirstPart(paid, away);
     const auto changed = newestOpen(w, [&](const StoredVoucher& v) { return v.THSFISNO == receipt->THSFISNO; });
     if (!changed) throw StepFailed(QStringLiteral("voucher %1 is gone after its change").arg(receipt->THSFISNO));
     const Outcome back = changeTypeOf(w, *changed, receipt->ODTUR, Money());
-    return back.worked() ? Outcome(paid + away.text() + QStringLiteral("; ") + back.text()) : back;
+    return afterFirstPart(paid + away.text(), back);
 }
 
 collections::UndoRequest requestOf(const StoredVoucher& v)
@@ -576,9 +589,8 @@ Outcome cancelTransferred(MoneyWorld& w, Draw& draw)
     const Outcome sent = transfer(w, draw);
     for (const StoredVoucher& v : vouchers(*w.main)) {
         if (v.IRSNO <= 0) continue;
-        const Outcome cancelled =
-            cancellationOutcome(v, collections::runCancellation(*w.main, w.settings, requestOf(v), kNow));
-        return cancelled.worked() ? Outcome(sent.text() + QStringLiteral("; ") + cancelled.text()) : cancelled;
+        return afterFirstPart(sent.text(),
+                              cancellationOutcome(v, collections::runCancellation(*w.main, w.settings, requestOf(v), kNow)));
     }
     return idle(QStringLiteral("the day's transfer sent nothing: ") + sent.text());
 }
