@@ -352,13 +352,20 @@ Outcome closeScreen(MoneyWorld& w, Draw& draw)
     return said;
 }
 
-// A voucher not yet sent to accounting, changed: its lines (some let go, some taken), its
-// payment type and, for a type paid by document, now and then a deposit from the dialog.
-Outcome change(MoneyWorld& w, Draw& draw)
+// The vouchers the collection screen may change: not sent to accounting, not the desk's.
+QList<StoredVoucher> changeableVouchers(MoneyWorld& w)
 {
     QList<StoredVoucher> open;
     for (const StoredVoucher& v : vouchers(*w.main))
         if (v.IRSNO <= 0 && v.VEZ != QLatin1String("E")) open << v;
+    return open;
+}
+
+// A voucher not yet sent to accounting, changed: its lines (some let go, some taken), its
+// payment type and, for a type paid by document, now and then a deposit from the dialog.
+Outcome change(MoneyWorld& w, Draw& draw)
+{
+    const QList<StoredVoucher> open = changeableVouchers(w);
     if (open.isEmpty()) return idle(QStringLiteral("no voucher to change"));
     const StoredVoucher v = draw.pick(open);
     const Taxpayer t{v.MUKNO, v.TEKSICNO};
@@ -644,15 +651,22 @@ struct PreparedTransfer {
     accounting::TransferPlan plan;
 };
 
-PreparedTransfer prepareTransfer(MoneyWorld& w, int userNo = -1)
+// The day's open list as the dispatch list, the summary and the transfer read it.
+collections::DispatchSelection daySelection()
 {
-    using namespace accounting;
     collections::DispatchSelection s;
     s.mode = collections::DispatchMode::Daily;
     s.startText = kDay.toString("dd/MM/yyyy");
     s.workYear = QStringLiteral("2024");
     s.ThsDispatchRevenueType = QStringLiteral("2");
     s.openOnly = true;
+    return s;
+}
+
+PreparedTransfer prepareTransfer(MoneyWorld& w, int userNo = -1)
+{
+    using namespace accounting;
+    collections::DispatchSelection s = daySelection();
     if (userNo >= 0) {
         s.userChosen = true;
         s.ThsDispatchUserNo = userNo;
@@ -1307,9 +1321,7 @@ Outcome twoCashiersListsAtOnce(MoneyWorld& w, Draw& draw)
 // desk A may be refused, but never told that another desk sent it; what it posted is kept.
 Outcome changedAsTheTransferStamps(MoneyWorld& w, Draw& draw)
 {
-    QList<StoredVoucher> open;
-    for (const StoredVoucher& v : vouchers(*w.main))
-        if (v.IRSNO <= 0 && v.VEZ != QLatin1String("E")) open << v;
+    const QList<StoredVoucher> open = changeableVouchers(w);
     if (open.isEmpty()) return idle(QStringLiteral("no open voucher"));
     const StoredVoucher v = draw.pick(open);
     collections::CollectionDraft d = draftFor({v.MUKNO, v.TEKSICNO}, v.ODTUR);
@@ -1520,18 +1532,6 @@ QStringList journalVouchersBalance(MoneyWorld& w)
                            .arg(QString::fromLatin1(table), sum.first.toPlain(4), sum.second.toPlain(4));
     }
     return out;
-}
-
-// The day's open list as the dispatch list, the summary and the transfer read it.
-collections::DispatchSelection daySelection()
-{
-    collections::DispatchSelection s;
-    s.mode = collections::DispatchMode::Daily;
-    s.startText = kDay.toString("dd/MM/yyyy");
-    s.workYear = QStringLiteral("2024");
-    s.ThsDispatchRevenueType = QStringLiteral("2");
-    s.openOnly = true;
-    return s;
 }
 
 // The day's papers say what the receipts said. Each open voucher's receipt prints its amount and
@@ -1829,24 +1829,35 @@ Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn, MoneyDesks desks)
     return plan;
 }
 
-Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks)
+namespace {
+
+// A money plan (audit off) on a ledger `shape` adds to, named after it.
+Plan<MoneyWorld> shapedPlan(MoneyDesks desks, const QString& what, const std::function<void(MoneyWorld&)>& shape)
 {
     Plan<MoneyWorld> plan = moneyChainsPlan(false, desks);
-    plan.name = QStringLiteral("money chains with half-kuruş lines%1, audit off")
-                    .arg(desks == MoneyDesks::Two ? " at two desks" : "");
+    plan.name = QStringLiteral("money chains %1%2, audit off").arg(what, desks == MoneyDesks::Two ? " at two desks" : "");
     const auto fresh = plan.world;
-    plan.world = [fresh] {
+    plan.world = [fresh, shape] {
         auto w = fresh();
-        // A line of each taxpayer carries half a kuruş, as a share of a divided tax does, and a
-        // VAT of taxpayer 1 another, so a voucher may carry two halves in two parts; the accrual
-        // vouchers' totals follow.
-        w->main->exec("UPDATE THKTHS SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND HARNO IN (5003, 5101)");
-        w->main->exec("UPDATE THKTHS SET KDV=KDV+0.005 WHERE TUR='2' AND HARNO=5005");
-        w->main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO IN (3001, 3002)");
-        w->main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO=3001");
+        shape(*w);
         return w;
     };
     return plan;
+}
+
+} // namespace
+
+Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks)
+{
+    return shapedPlan(desks, QStringLiteral("with half-kuruş lines"), [](MoneyWorld& w) {
+        // A line of each taxpayer carries half a kuruş, as a share of a divided tax does, and a
+        // VAT of taxpayer 1 another, so a voucher may carry two halves in two parts; the accrual
+        // vouchers' totals follow.
+        w.main->exec("UPDATE THKTHS SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND HARNO IN (5003, 5101)");
+        w.main->exec("UPDATE THKTHS SET KDV=KDV+0.005 WHERE TUR='2' AND HARNO=5005");
+        w.main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO IN (3001, 3002)");
+        w.main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO=3001");
+    });
 }
 
 namespace {
@@ -1910,15 +1921,7 @@ void buildEdgeLedger(MoneyWorld& w)
 
 Plan<MoneyWorld> moneyChainsEdgePlan(MoneyDesks desks)
 {
-    Plan<MoneyWorld> plan = moneyChainsPlan(false, desks);
-    plan.name = QStringLiteral("money chains on the ledger's edges%1, audit off")
-                    .arg(desks == MoneyDesks::Two ? " at two desks" : "");
-    const auto fresh = plan.world;
-    plan.world = [fresh] {
-        auto w = fresh();
-        buildEdgeLedger(*w);
-        return w;
-    };
+    Plan<MoneyWorld> plan = shapedPlan(desks, QStringLiteral("on the ledger's edges"), buildEdgeLedger);
     plan.chains = desks == MoneyDesks::Two ? 3 : 4;
     return plan;
 }
