@@ -308,6 +308,10 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
                     throw SaleStopped{SaleProblem::SourceChanged};
             }
             writeSaleTrace(connection, trace);
+            // The rows as the sale leaves them, beside the rows before: the reversal gives back
+            // exactly those, and only while nothing changed them since.
+            keepSaleRow(connection, result.SATFISNO, item.EMHARNO, before);
+            if (trace.buyerEMHARNO != item.EMHARNO) keepSaleRow(connection, result.SATFISNO, trace.buyerEMHARNO, std::nullopt);
             sales_detail::insertSaleRow(connection, result.SATFISNO, sale.kind, sale.YEVNO, date, sale.seller,
                                         demolished ? 0 : sale.buyer, sale.DUZ, settings.LoggedInUserNo,
                                         kWholeSaleNote, item.kind, item.EMHARNO);

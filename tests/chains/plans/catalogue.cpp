@@ -15,6 +15,7 @@ QList<Entry> catalogue()
         entryOf<TaxpayerHoldsWorld>(taxpayerHoldsPlan),
         entryOf<PropertyWorld>(propertyChainsPlan),
         entryOf<PropertyWorld>(propertyOnwardSalesPlan),
+        entryOf<PropertyWorld>(propertyHandEditsPlan),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::AtOne); }),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::Apart); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false); }),
