@@ -794,14 +794,8 @@ QStringList changesSinceSale(db::Connection& connection, qint64 SATFISNO, const 
     const QMap<qint64, bool> closing = closingAsTheSaleLeftIt(rows);
     for (auto it = closing.cbegin(); it != closing.cend(); ++it) {
         if (explained.contains(it.key())) continue;
-        if (!now.contains(it.key())) {
-            // A share sale may have left its seller nothing; any other row the sale left is gone.
-            const bool sellersRowOfShareSale = std::any_of(rows.cbegin(), rows.cend(), [&](const SaleRow& r) {
-                return r.trace && r.trace->action == SaleAction::Shared && r.sellersRow() == it.key();
-            });
-            if (!sellersRowOfShareSale) deleted(it.key());
-            continue;
-        }
+        // A row that is not there at all is said as the undo finds it (PropertyMissing).
+        if (!now.contains(it.key())) continue;
         const bool closedNow = now[it.key()].text("KAPALI") == QLatin1String("E");
         if (closedNow != it.value())
             changed(it.key(), QStringLiteral("%1: %2 → %3")
