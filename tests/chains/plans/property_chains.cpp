@@ -931,8 +931,16 @@ QList<Operation<PropertyWorld>> ownershipOperations()
         // The editor read at the first desk and saved at the second; a run at the second desk,
         // whose moments must still be ordered with the first desk's sales.
         stepOf(kEditorSaveSecondDesk,
-               [](PropertyWorld& w, Draw& d) { return atTheSecondDesk(w, d, [&w] { return doEditorSave(w); }); }, 1,
-               kPropertyTables),
+               [](PropertyWorld& w, Draw& d) {
+                   // No editor left open: the clerk opens one at the first desk, then saves there.
+                   if (!w.editor) {
+                       const QList<OpenRow> rows = rowsOf(conn(w), false);
+                       if (rows.isEmpty()) return idle(QStringLiteral("no row"));
+                       doEditorOpen(w, d.pick(rows));
+                   }
+                   return atTheSecondDesk(w, d, [&w] { return doEditorSave(w); });
+               },
+               1, kPropertyTables),
         stepOf(kDeclarationRunSecondDesk,
                [](PropertyWorld& w, Draw& d) { return atTheSecondDesk(w, d, [&] { return declarationRun(w, d); }); }, 1),
     };
