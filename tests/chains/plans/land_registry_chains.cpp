@@ -9,6 +9,7 @@
 #include "property/land_registry_fixture.h"
 #include "property/land_registry_import.h"
 #include "property/land_registry_neighbourhoods.h"
+#include "definitions/reference_table.h"
 #include "property/land_registry_scratch.h"
 #include "property/property_fixture.h"
 #include "property/property_record.h"
@@ -41,6 +42,7 @@ const QString kMoveStreet = QStringLiteral("Zerpa Kayıtlarıyla Değiştir");
 const QString kAddNeighbourhood = QStringLiteral("neighbourhood added");
 const QString kRenameNeighbourhood = QStringLiteral("neighbourhood renamed");
 const QString kDeleteNeighbourhood = QStringLiteral("neighbourhood deleted");
+const QString kStreetScreenSave = QStringLiteral("MAHALLE TANIMLARI F5");
 
 shell::GlobalSettings settingsOf()
 {
@@ -277,6 +279,61 @@ Outcome deleteNeighbourhood(LandRegistryWorld& w, Draw& d)
     return QStringLiteral("neighbourhood %1 deleted").arg(row.MKOD);
 }
 
+// "MAHALLE TANIMLARI" saves what it holds (F5): a street renamed, one added at the width of its
+// column, one deleted, each against the rows as the screen read them; now and then another desk
+// renamed the renamed street since the read, and the save writes nothing and says so.
+Outcome saveStreetScreen(LandRegistryWorld& w, Draw& d)
+{
+    const QList<definitions::StreetRow> streets = streetsOfNeighbourhoods(w);
+    if (streets.isEmpty()) return idle(QStringLiteral("no street"));
+    definitions::StreetEdits edits;
+    const definitions::StreetRow read = d.pick(streets);
+    definitions::StreetRow renamed = read;
+    renamed.CADDE = d.pick(QStringList{"ÇINARLI SOKAK", "ISPARTA CADDESİ", "ığdır sokak"});
+    edits.streets << definitions::HeldStreet{renamed, read};
+    if (d.chance(50)) {
+        definitions::StreetRow added;
+        added.MKOD = read.MKOD;
+        added.CKOD = definitions::newStreetCode(*w.c);
+        added.CADDE = QString(definitions::kStreetNameWidth, QChar(u'Ş'));
+        edits.streets << definitions::HeldStreet{added, std::nullopt};
+    }
+    if (d.chance(30)) {
+        for (const definitions::StreetRow& other : streets)
+            if (other.MKOD != read.MKOD || other.CKOD != read.CKOD) {
+                edits.deletedStreets << other;
+                break;
+            }
+    }
+    const bool changedMeanwhile = d.chance(30);
+    if (changedMeanwhile) {
+        db::Transaction other(*w.otherDesk);
+        w.otherDesk->exec(QStringLiteral("UPDATE CADDE SET CADDE='BAŞKA MASA' WHERE TUR='2' AND MKOD=:M AND CKOD=:C"),
+                          {{"M", read.MKOD}, {"C", read.CKOD}});
+        other.commit();
+    }
+    definitions::StreetSaveResult r;
+    {
+        db::Transaction unit(*w.c);
+        r = definitions::saveStreetEdits(*w.c, edits);
+        if (r.status == definitions::StreetSave::Saved) unit.commit();
+    }
+    if (r.status == definitions::StreetSave::ChangedMeanwhile) {
+        if (!changedMeanwhile) throw StepFailed(QStringLiteral("a save nobody raced was told another desk changed its rows"));
+        return refused(QStringLiteral("street %1/%2 changed at the other desk: nothing saved").arg(read.MKOD).arg(read.CKOD),
+                       definitions::kChangedMeanwhileMessage);
+    }
+    if (changedMeanwhile) throw StepFailed(QStringLiteral("a save wrote over a street another desk changed since the read"));
+    if (r.status == definitions::StreetSave::Refused)
+        return refused(QStringLiteral("a delete refused: %1").arg(r.message), r.message);
+    return QStringLiteral("street %1/%2 saved as %3 (%4 rows held, %5 deleted)")
+        .arg(read.MKOD)
+        .arg(read.CKOD)
+        .arg(renamed.CADDE)
+        .arg(edits.streets.size())
+        .arg(edits.deletedStreets.size());
+}
+
 // --- invariants ---
 
 // A property the import made stands in a neighbourhood and street of this program (or in none,
@@ -397,6 +454,10 @@ testing_support::chains::Plan<LandRegistryWorld> landRegistryPlan()
         stepOf(kAddNeighbourhood, addNeighbourhood, 1),
         stepOf(kRenameNeighbourhood, renameNeighbourhood, 1),
         stepOf(kDeleteNeighbourhood, deleteNeighbourhood, 1, places),
+        // A refusal after the other desk's rename: compared from after that rename, so the
+        // step's own tables are not compared whole here; the invariants and the step's check
+        // that the save wrote over nothing hold it.
+        stepOf(kStreetScreenSave, saveStreetScreen, 2),
     };
     plan.invariants = {
         {QStringLiteral("each property stands in a street of this program"), propertiesStandInStreets},
