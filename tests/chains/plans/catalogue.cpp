@@ -5,6 +5,7 @@
 #include "plans/planted_faults.h"
 #include "plans/taxpayer_holds.h"
 #include "plans/property_chains.h"
+#include "plans/land_registry_chains.h"
 
 namespace chain_plans {
 
@@ -15,6 +16,8 @@ QList<Entry> catalogue()
         entryOf<TaxpayerHoldsWorld>(taxpayerHoldsPlan),
         entryOf<PropertyWorld>(propertyChainsPlan),
         entryOf<PropertyWorld>(propertyOnwardSalesPlan),
+        entryOf<PropertyWorld>(propertyHandEditsPlan),
+        entryOf<LandRegistryWorld>(landRegistryPlan),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::AtOne); }),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::Apart); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false); }),
