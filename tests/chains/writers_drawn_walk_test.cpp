@@ -71,6 +71,10 @@ const QMap<QString, QString> kNotDrawn = {
     {"registry/number_columns.cpp ensureHighestTaxpayerNumberIndex", "a schema step"},
     {"registry/number_columns.cpp ensureIndexes", "a schema step"},
     {"shell/code_numbers.cpp ensureGenerator", "a schema step's helper"},
+    // A reading, not a writer: its unit only gives a page's persons and their taxpayers one
+    // snapshot, and writes nothing. It is a helper of registry::searchRows in the file's own
+    // namespace, which the accrual-day plan draws with the search led by the person's index.
+    {"registry/search.cpp personLedRows", "a reading in one snapshot, drawn through registry::searchRows"},
 };
 
 // Writers being drawn by the plans of this change, with who draws them. Empty when it lands.
@@ -81,9 +85,6 @@ const QMap<QString, QString> kPending = {
     {"accounting/transfer_frame.cpp runTransfer", "money"},
     {"collections/collection_deletion.cpp rewindReceiptNumber", "money"},
     {"collections/detailed_dispatch.cpp forEachDetailedRow", "money"},
-    {"accruals/reductions.cpp undoReduction", "accruals"},
-    {"registry/registry_lists.cpp deletePerson", "accruals"},
-    {"registry/search.cpp personLedRows", "accruals"},
     {"declaration_screens/work_screen_deletions.cpp deleteDeclarationRow", "declarations"},
     {"declarations/declaration_record.cpp deleteDeclaration", "declarations"},
     {"declarations/declaration_repricing.cpp THKGUNCELLE", "declarations"},

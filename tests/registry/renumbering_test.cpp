@@ -107,8 +107,11 @@ TEST_F(Renumberings, TheTablesOfEachRenumberingAreKeptAsData)
                 << s.table.toStdString();
             EXPECT_EQ(s.propertyTaxOnly, kind != Renumbering::RegistryNo && kLedgerTables.contains(s.table))
                 << s.table.toStdString();
-            EXPECT_EQ(s.ofPerson, (kind == Renumbering::TaxpayerNo || kind == Renumbering::Merge) &&
-                                      (kLedgerTables.contains(s.table) || s.table == "MUKELLEF"))
+            // The taxpayer's own row is read under his person; his rows of the typed tables by
+            // his number alone, whatever registry number they carry.
+            EXPECT_EQ(s.ofPerson, (kind == Renumbering::TaxpayerNo || kind == Renumbering::Merge) && s.table == "MUKELLEF")
+                << s.table.toStdString();
+            EXPECT_EQ(s.byOldNumber, !(kind == Renumbering::TaxpayerToPerson && kLedgerTables.contains(s.table)))
                 << s.table.toStdString();
             EXPECT_EQ(s.ofTaxpayer, kind == Renumbering::TaxpayerToPerson) << s.table.toStdString();
             EXPECT_EQ(s.movesPerson, kind == Renumbering::Merge && kLedgerTables.contains(s.table))
@@ -117,7 +120,7 @@ TEST_F(Renumberings, TheTablesOfEachRenumberingAreKeptAsData)
     }
     registry::RenumberStep merge = registry::renumberSteps(Renumbering::Merge)[0];
     EXPECT_EQ(registry::renumberStatement(merge),
-              "UPDATE TAHAK SET MUKNO=:NEW,TEKSICNO=:NEWTEK WHERE TUR='2' AND MUKNO=:OLD AND TEKSICNO=:TEK");
+              "UPDATE TAHAK SET MUKNO=:NEW,TEKSICNO=:NEWTEK WHERE TUR='2' AND MUKNO=:OLD");
     EXPECT_EQ(registry::renumberStatement(registry::renumberSteps(Renumbering::TaxpayerToPerson)[0]),
               "UPDATE MUKELLEF SET TEKSICNO=:NEW WHERE TEKSICNO=:OLD AND MUKNO=:MUK");
 }

@@ -201,7 +201,9 @@ Outcome deleteVoucher(AccrualDayWorld& w, Draw& d)
     return refused(keyText(request.key) + " not deleted", accruals::deletionMessage(out));
 }
 
-// Every column of the named lines as the ledger holds them, by HARNO.
+// Every column of the named lines as the ledger holds them, by HARNO; but the taxpayer's and the
+// person's numbers, which a renumbering between a reduction and its undo rewrites on the
+// archived lines as on the rest (their rows are checked for a parent after every step).
 QMap<qint64, QString> lineRows(db::Connection& c, const QList<qint64>& HARNOs)
 {
     QMap<qint64, QString> rows;
@@ -211,7 +213,9 @@ QMap<qint64, QString> lineRows(db::Connection& c, const QList<qint64>& HARNOs)
         if (!q.next()) continue;
         QStringList values;
         const QSqlRecord r = q.raw().record();
-        for (int i = 0; i < r.count(); ++i) values << r.fieldName(i) + "=" + q.value(i).toString();
+        for (int i = 0; i < r.count(); ++i)
+            if (r.fieldName(i) != QLatin1String("MUKNO") && r.fieldName(i) != QLatin1String("TEKSICNO"))
+                values << r.fieldName(i) + "=" + q.value(i).toString();
         rows.insert(HARNO, values.join(','));
     }
     return rows;
@@ -302,7 +306,7 @@ Outcome readTaxpayerList(AccrualDayWorld& w, Draw& d)
 Outcome doubleClickTotal(AccrualDayWorld& w, Draw&)
 {
     if (!w.listRead) return idle(QStringLiteral("no list read"));
-    const Money total = accruals::taxpayerListTotal(conn(w), w.listFilter);
+    const Money total = accruals::taxpayerRowsTotal(*w.listRead);
     Money rows;
     for (const accruals::TaxpayerAccrualRow& r : *w.listRead) rows += r.TOPTHK.roundedToCents();
     if (total.toDisplay() != rows.toDisplay())
