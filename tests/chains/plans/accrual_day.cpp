@@ -302,10 +302,11 @@ Outcome readTaxpayerList(AccrualDayWorld& w, Draw& d)
     return QStringLiteral("taxpayer list read: %1 row(s)").arg(w.listRead->size());
 }
 
-// The double click on the total of the list read earlier: the total of the rows it shows.
-Outcome doubleClickTotal(AccrualDayWorld& w, Draw&)
+// The double click on the total of the list read earlier (read now when the window shows none):
+// the total of the rows it shows.
+Outcome doubleClickTotal(AccrualDayWorld& w, Draw& d)
 {
-    if (!w.listRead) return idle(QStringLiteral("no list read"));
+    if (!w.listRead) readTaxpayerList(w, d);
     const Money total = accruals::taxpayerRowsTotal(*w.listRead);
     Money rows;
     for (const accruals::TaxpayerAccrualRow& r : *w.listRead) rows += r.TOPTHK.roundedToCents();
@@ -492,26 +493,52 @@ Outcome deleteDeclarationYear(AccrualDayWorld& w, Draw& d)
     return refused(what + " not deleted", out.refusal);
 }
 
-// "Yeniden Tahakkuk" of a year whose declarations no voucher carries now (its voucher deleted
-// from a list), with drawn boxes.
+struct DeclaredYear {
+    qint64 MUKNO = 0;
+    int YIL = 0;
+    qint64 THKFISNO = 0;
+};
+
+// The years of declarations whose voucher is there (`withVoucher`) or gone.
+QList<DeclaredYear> declaredYears(db::Connection& c, bool withVoucher)
+{
+    QList<DeclaredYear> years;
+    auto q = c.prepare(QStringLiteral("SELECT DISTINCT B.MUKNO, B.YIL, B.THKFISNO FROM BEYAN B WHERE B.THKFISNO>0 AND %1"
+                                      " (SELECT 1 FROM TAHAK T WHERE T.TUR='2' AND T.THKFISNO=B.THKFISNO) ORDER BY 1, 2, 3")
+                           .arg(withVoucher ? QStringLiteral("EXISTS") : QStringLiteral("NOT EXISTS")));
+    q.exec();
+    while (q.next()) years << DeclaredYear{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toLongLong()};
+    return years;
+}
+
+// "Yeniden Tahakkuk" of a year whose declarations no voucher carries now, with drawn boxes; where
+// every declared year still has its voucher, the clerk deletes one from a list first (both
+// questions answered yes).
 Outcome reaccrue(AccrualDayWorld& w, Draw& d)
 {
-    struct Year {
-        qint64 MUKNO = 0;
-        int YIL = 0;
-    };
-    QList<Year> years;
-    auto q = conn(w).prepare("SELECT DISTINCT B.MUKNO, B.YIL FROM BEYAN B WHERE B.THKFISNO>0 AND NOT EXISTS"
-                             " (SELECT 1 FROM TAHAK T WHERE T.TUR='2' AND T.THKFISNO=B.THKFISNO) ORDER BY 1, 2");
-    q.exec();
-    while (q.next()) years << Year{q.value(0).toLongLong(), q.value(1).toInt()};
-    if (years.isEmpty()) return idle(QStringLiteral("no year without its voucher"));
-    const Year y = d.pick(years);
+    QList<DeclaredYear> years = declaredYears(conn(w), false);
+    QString first;
+    if (years.isEmpty()) {
+        const QList<DeclaredYear> carried = declaredYears(conn(w), true);
+        if (carried.isEmpty()) return idle(QStringLiteral("no declared year"));
+        const DeclaredYear y = d.pick(carried);
+        accruals::DeletionRequest request;
+        request.key = {0, y.MUKNO, y.THKFISNO};
+        request.key.TEKSICNO = conn(w).scalar("SELECT TEKSICNO FROM TAHAK WHERE TUR='2' AND THKFISNO=:F", {{"F", y.THKFISNO}}).toLongLong();
+        request.place = accruals::DeletionPlace::List0;
+        const accruals::DeletionOutcome out = accruals::executeDeletion(conn(w), w.settings, request, true, kAt);
+        if (out != accruals::DeletionOutcome::Deleted)
+            return refused(keyText(request.key) + " not deleted before its year is accrued again", accruals::deletionMessage(out));
+        first = keyText(request.key) + " deleted; ";
+        years = declaredYears(conn(w), false);
+        if (years.isEmpty()) throw StepFailed(first + "yet no declared year is without its voucher");
+    }
+    const DeclaredYear y = d.pick(years);
     const int instalments = d.chance(25) ? 1 : 2;
     const accruals::ReaccrualPeriods p = accruals::DONEMKONT(conn(w), y.YIL, instalments);
     accruals::ReaccrualInput in;
     in.MUKNO = y.MUKNO;
-    in.slipNo = conn(w).nextGeneratorValue(QStringLiteral("THKFISNO"));
+    in.slipNo = y.THKFISNO;   // the voucher the year's declarations still name
     in.taxYear = y.YIL;
     in.instalments = p.instalments;
     in.firstDueDate = p.firstDueDate;
@@ -522,7 +549,7 @@ Outcome reaccrue(AccrualDayWorld& w, Draw& d)
     in.contribution = d.chance(80);
     in.consolidated = d.chance(40);
     in.bulkContribution = d.chance(50);
-    const QString what = QStringLiteral("%1's %2 accrued again").arg(y.MUKNO).arg(y.YIL);
+    const QString what = first + QStringLiteral("%1's %2 accrued again").arg(y.MUKNO).arg(y.YIL);
     const accruals::ReaccrualResult r = accruals::saveReaccrual(conn(w), w.settings, in, kAt);
     if (r.outcome == accruals::ReaccrualOutcome::Saved) return what + QStringLiteral(": voucher %1").arg(r.THKFISNO);
     if (r.outcome == accruals::ReaccrualOutcome::NothingToAccrue) return idle(what + ": nothing to accrue");
@@ -681,6 +708,13 @@ std::unique_ptr<AccrualDayWorld> makeWorld()
     c.exec(c.dialect().setGeneratorStatement("EMHARNO", 1000));
     c.exec(c.dialect().setGeneratorStatement("THKFISNO", 3000));
     c.exec(c.dialect().setGeneratorStatement("HARNO", 200000));
+    // Taxpayer 3's declarations, saved by the run with their voucher.
+    declarations::DeclarationRun run(c, w->settings, 3, run_fixture::fixedClock());
+    run.open();
+    const declarations::RunSaveResult saved =
+        declarations::saveDeclarationRun(c, w->settings, declarations::saveInputOf(run, kDay), run_fixture::kNow);
+    if (saved.outcome != declarations::RunSaveOutcome::Saved)
+        throw StepFailed(QStringLiteral("the world's declaration run was not saved: ") + saved.error + saved.reason);
     return w;
 }
 
