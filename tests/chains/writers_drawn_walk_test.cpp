@@ -48,6 +48,9 @@ const QMap<QString, QString> kInside = {
     {"declarations/declaration_record.cpp insertDeclaration", "declarations/declaration_save.cpp saveDeclarationRun"},
     // A window's F5 whose unit runs the engine's save, which the plan draws in a unit of its own.
     {"definitions/tfrmmahcad.cpp TFRMMAHCAD::saveHeld", "definitions/streets.cpp saveStreetEdits"},
+    // Behind the unnamed namespace: a page of a search led by the person's index, read in one
+    // snapshot (its unit writes nothing), by the search the accrual-day plan draws.
+    {"registry/search.cpp personLedRows", "registry/search.cpp searchRows"},
     // Behind the unnamed namespace: the public stores of a person's and a parcel's answer call it.
     {"property/land_registry_scratch.cpp storeParsed", "property/land_registry_scratch.cpp storePersonImmovables"},
 };
@@ -75,10 +78,6 @@ const QMap<QString, QString> kNotDrawn = {
     {"registry/number_columns.cpp ensureHighestTaxpayerNumberIndex", "a schema step"},
     {"registry/number_columns.cpp ensureIndexes", "a schema step"},
     {"shell/code_numbers.cpp ensureGenerator", "a schema step's helper"},
-    // A reading, not a writer: its unit only gives a page's persons and their taxpayers one
-    // snapshot, and writes nothing. It is a helper of registry::searchRows in the file's own
-    // namespace, which the accrual-day plan draws with the search led by the person's index.
-    {"registry/search.cpp personLedRows", "a reading in one snapshot, drawn through registry::searchRows"},
 };
 
 // Writers being drawn by the plans of this change, with who draws them. Empty when it lands.
