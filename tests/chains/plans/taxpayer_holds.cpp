@@ -471,7 +471,8 @@ Outcome openTaxpayerEditor(TaxpayerHoldsWorld& w, Draw& d)
 // Desk A's F5 in the taxpayer editor, with a tax number typed over the row as read.
 Outcome saveTaxpayerEditor(TaxpayerHoldsWorld& w, Draw& d)
 {
-    if (!w.editor) return idle(QStringLiteral("no taxpayer editor open"));
+    if (!w.editor) openTaxpayerEditor(w, d);
+    if (!w.editor) return idle(QStringLiteral("no taxpayer"));
     db::Connection& a = w.desks.a();
     const registry::TaxpayerRecord asRead = *w.editor;
     registry::TaxpayerRecord typed = asRead;
@@ -604,7 +605,9 @@ Outcome openPersonEditor(TaxpayerHoldsWorld& w, Draw& d)
 // Desk A's F5 in the person editor, with the father's name typed over the rows as read.
 Outcome savePersonEditor(TaxpayerHoldsWorld& w, Draw& d)
 {
-    if (!w.personEditor) return idle(QStringLiteral("no person editor open"));
+    // With no editor open the clerk opens one first, on a person of the list.
+    if (!w.personEditor) openPersonEditor(w, d);
+    if (!w.personEditor) return idle(QStringLiteral("no person"));
     db::Connection& a = w.desks.a();
     const registry::PersonRecord asRead = *w.personEditor;
     registry::PersonRecord typed = asRead;
