@@ -30,6 +30,8 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(false, MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(); }),
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(MoneyDesks::Two); }),
+        entryOf<MoneyWorld>([] { return moneyChainsEdgePlan(); }),
+        entryOf<MoneyWorld>([] { return moneyChainsEdgePlan(MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
     };
