@@ -1,5 +1,6 @@
 #include "accruals/accrual_check.h"
 #include "shell/right_codes.h"
+#include "ledger/sql_money.h"
 #include "common/codes.h"
 
 #include "platform/db/connection.h"
@@ -36,7 +37,8 @@ QList<CheckFinding> amountFindings(db::Connection& c, const Layout0Filter& filte
     db::Params params;
     const QString fromWhere = layout0FromWhere(c, filter, params);
     const int where = fromWhere.indexOf(QStringLiteral(" WHERE "));
-    const QString sql = QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,T.TARIH,T.TUTAR,SUM(H.TUTAR),SUM(H.KDV)") +
+    const QString sql = QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,T.TARIH,T.TUTAR,") + ledger::sql::moneySumOf({"H.TUTAR"}) + "," +
+                        ledger::sql::moneySumOf({"H.KDV"}) +
                         fromWhere.left(where) +
                         QStringLiteral(" LEFT JOIN THKTHS H ON(H.TUR=" ZERPA_OWN_TUR " AND H.THKFISNO=T.THKFISNO"
                                        " AND H.TEKSICNO=T.TEKSICNO AND H.MUKNO=T.MUKNO)") +

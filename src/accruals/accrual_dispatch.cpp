@@ -212,8 +212,7 @@ bool forEachDispatchRow(db::Connection& connection, const DispatchFilter& filter
 Money dispatchTotal(db::Connection& connection, const DispatchFilter& filter)
 {
     const SqlCondition c = dispatchConditions(filter, QStringLiteral("TH"));
-    auto q = prepared(connection, "SELECT SUM(" + moneySql("TH.TUTAR") +
-                                ") FROM TAHAK TH WHERE " + c.text);
+    auto q = prepared(connection, "SELECT " + ledger::sql::moneySumOf({"TH.TUTAR"}) + " FROM TAHAK TH WHERE " + c.text);
     bindAll(q, c);
     q.exec();
     return q.next() ? Money::fromVariant(q.value(0)) : Money();
@@ -224,8 +223,8 @@ DispatchSummary dispatchSummary(db::Connection& connection, const DispatchFilter
     // The lines are grouped first; the names are looked up for the few groups afterwards.
     const SqlCondition c = dispatchConditions(filter, QStringLiteral("HK"));
     auto q = prepared(connection, 
-        "SELECT TH.TUR, TH.YHKOD, SUM(" + moneySql("TH.TUTAR") + "), SUM(" + moneySql("TH.KDV") +
-        ") FROM TAHAK HK JOIN THKTHS TH ON (HK.THKFISNO=TH.THKFISNO AND HK.MUKNO=TH.MUKNO AND HK.TUR=TH.TUR) "
+        "SELECT TH.TUR, TH.YHKOD, " + ledger::sql::moneySumOf({"TH.TUTAR"}) + ", " + ledger::sql::moneySumOf({"TH.KDV"}) +
+        " FROM TAHAK HK JOIN THKTHS TH ON (HK.THKFISNO=TH.THKFISNO AND HK.MUKNO=TH.MUKNO AND HK.TUR=TH.TUR) "
         "WHERE TH.THKFISNO+0>0 AND (TH.TAKFISNO IS NULL OR TH.TAKFISNO=0) AND (TH.YFISNO IS NULL OR TH.YFISNO=0) AND " +
         c.text + " GROUP BY TH.TUR, TH.YHKOD");
     bindAll(q, c);

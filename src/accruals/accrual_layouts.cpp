@@ -845,7 +845,7 @@ QList<WriteOffRow> writeOffs(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, c
 {
     if (!validFilterYear(year)) throw std::invalid_argument("year");
     db::Params p{{"TSNO", TEKSICNO}, {"MKN", MUKNO}};
-    QString sql = QStringLiteral("SELECT SUM(TUTAR) TUTAR,THK_NO,TARIH,ACIK,TTUR FROM TERKIN"
+    QString sql = "SELECT " + ledger::sql::moneySumOf({"TUTAR"}) + QStringLiteral(" TUTAR,THK_NO,TARIH,ACIK,TTUR FROM TERKIN"
                                  " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSNO AND MUKNO=:MKN");
     if (!everyYear(year)) {
         const int y = year.toInt();
@@ -870,8 +870,8 @@ QList<WriteOffRow> writeOffs(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, c
 
 WriteOffTotals writeOffTotals(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
 {
-    auto q = c.prepare(QStringLiteral("SELECT SUM(CASE WHEN TTUR='Y' THEN 0 ELSE TUTAR END) T1,"
-                                      " SUM(CASE WHEN TTUR='Y' THEN TUTAR ELSE 0 END) T2 FROM TERKIN"
+    auto q = c.prepare("SELECT " + ledger::sql::moneySumOf({"TUTAR"}, "TTUR<>'Y' OR TTUR IS NULL") + " T1, " +
+                       ledger::sql::moneySumOf({"TUTAR"}, "TTUR='Y'") + QStringLiteral(" T2 FROM TERKIN"
                                       " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:ABN"));
     q.bind({{"TSN", TEKSICNO}, {"ABN", MUKNO}}).exec();
     WriteOffTotals t;

@@ -1,4 +1,5 @@
 #include "collections/collection_dispatch.h"
+#include "ledger/sql_money.h"
 
 #include "collections/collection_codes.h"
 #include "ledger/transfer_stamps.h"
@@ -118,6 +119,9 @@ QString openingWhere(const SqlConditions& c)
     if (t.startsWith(QLatin1String(" AND "))) t = QStringLiteral("WHERE ") + t.mid(5);
     return t;
 }
+
+// The summary's sums are exact money, as its rows print them.
+using ledger::sql::moneySumOf;
 
 const QString kListColumns = QStringLiteral(
     "SELECT TH.TEKSICNO,TH.MUKNO,TH.THSFISNO,TH.ODTUR,TH.VEZNO,TH.MAKNO,TH.TARIH,S.TUR,ADI||' '||SOYADI ADSOY,KURUM,"
@@ -326,8 +330,10 @@ DispatchSql summaryStatement(const DispatchSelection& sel)
     // of the grouping, the voucher first, its accounts after it): each voucher's shares are rounded over its accounts together
     // (ledger::voucherShares) as its rows come, before the account's row adds them up, so that
     // the rows of a year need not be held.
-    s.sql = QStringLiteral("SELECT TH.TUR,TH.YHKOD,H.YHADI,SUM(CASE WHEN TH.YIL<:TYL THEN TH.TUTAR ELSE 0 END) GECTHS,"
-                           "SUM(TH.TUTAR) TUTAR,SUM(TH.KDV) KDV,SUM(TH.GEC) GEC,HK.ODTUR,HK.THSFISNO,HK.MUKNO FROM TAHSIL HK\n"
+    s.sql = QStringLiteral("SELECT TH.TUR,TH.YHKOD,H.YHADI,") + moneySumOf({"TH.TUTAR"}, "TH.YIL<:TYL") +
+            QStringLiteral(" GECTHS,") + moneySumOf({"TH.TUTAR"}) + QStringLiteral(" TUTAR,") + moneySumOf({"TH.KDV"}) +
+            QStringLiteral(" KDV,") + moneySumOf({"TH.GEC"}) +
+            QStringLiteral(" GEC,HK.ODTUR,HK.THSFISNO,HK.MUKNO FROM TAHSIL HK\n"
                            "JOIN THKTHS TH ON(HK.THSFISNO=TH.THSFISNO AND  HK.MUKNO=TH.MUKNO AND HK.TUR=TH.TUR)\n"
                            "JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)\n") +
             mergedWhere(QStringLiteral("WHERE TH.THSFISNO>0 AND HK.THSTUR='N'"), c) +
@@ -352,7 +358,7 @@ DispatchSql pastYearsStatement(const DispatchSelection& sel, const QString& TUR,
 {
     const SqlConditions c = dispatchConditions(sel, DispatchStatement::PastYears);
     DispatchSql s;
-    s.sql = QStringLiteral("SELECT SUM(TH.TUTAR) GECTHS FROM TAHSIL HK\n"
+    s.sql = QStringLiteral("SELECT ") + moneySumOf({"TH.TUTAR"}) + QStringLiteral(" GECTHS FROM TAHSIL HK\n"
                            "JOIN THKTHS TH ON(HK.THSFISNO=TH.THSFISNO  AND HK.MUKNO=TH.MUKNO AND HK.TUR=TH.TUR)\n"
                            "WHERE TH.THSFISNO>0 AND  HK.THSTUR='N' AND TH.YIL<:TYL AND TH.YHKOD=:HKD AND HK.TUR=:TU") +
             c.text + QStringLiteral(" PLAN JOIN (HK INDEX(%1),TH INDEX(XTHKTHS4))").arg(voucherIndexOf(sel.mode));

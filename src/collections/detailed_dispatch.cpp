@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "collections/collection_codes.h"
+#include "ledger/sql_money.h"
 #include "platform/db/fast_read.h"
 
 #include <QHash>
@@ -15,6 +16,9 @@
 namespace collections {
 
 namespace {
+
+// The detailed list's total and summary add up exactly what its rows print.
+using ledger::sql::moneySumOf;
 
 struct PaymentTypeName {
     const char* letter;
@@ -139,7 +143,7 @@ DispatchSql detailedTotalStatement(const DetailedSelection& sel)
     const SqlConditions c = detailedConditions(sel, DetailedStatement::List);
     // The taxpayer is looked up once per voucher, before its lines (the lines without a registry
     // row are not listed, so they are not counted either).
-    return {QStringLiteral("SELECT SUM(TH.TUTAR+TH.KDV+TH.GEC) TOPTHS FROM TAHSIL T\n"
+    return {QStringLiteral("SELECT ") + moneySumOf({"TH.TUTAR", "TH.KDV", "TH.GEC"}) + QStringLiteral(" TOPTHS FROM TAHSIL T\n"
                            "JOIN SICIL S ON(T.TEKSICNO=S.TEKSICNO)\n"
                            "JOIN THKTHS TH ON(TH.MUKNO=T.MUKNO AND TH.TEKSICNO=T.TEKSICNO AND TH.THSFISNO=T.THSFISNO"
                            " AND T.TUR=TH.TUR)\nWHERE TH.TUR=" ZERPA_OWN_TUR) +
@@ -154,9 +158,9 @@ DispatchSql detailedSummaryStatement(const DetailedSelection& sel)
     DispatchSql s;
     // The past-year principal in the same pass: YIL is four characters and compares as text
     // with the four-digit work year.
-    s.sql = QStringLiteral("SELECT TH.TUR,H.YHKOD,H.YHADI,SUM(CASE WHEN TH.YIL<:TYL THEN TH.TUTAR ELSE 0 END) GECTHS,"
-                           "SUM(TH.KDV) KDV,SUM(TH.GEC) GEC,SUM(TH.TUTAR)+SUM(TH.KDV)+SUM(TH.GEC) TOPTHS "
-                           "FROM THKTHS TH\n") +
+    s.sql = QStringLiteral("SELECT TH.TUR,H.YHKOD,H.YHADI,") + moneySumOf({"TH.TUTAR"}, "TH.YIL<:TYL") +
+            QStringLiteral(" GECTHS,") + moneySumOf({"TH.KDV"}) + QStringLiteral(" KDV,") + moneySumOf({"TH.GEC"}) + QStringLiteral(" GEC,") +
+            moneySumOf({"TH.TUTAR", "TH.KDV", "TH.GEC"}) + QStringLiteral(" TOPTHS FROM THKTHS TH\n") +
             kSummaryJoin + QStringLiteral("LEFT JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)\n") +
             QStringLiteral("WHERE TH.TUR>'2' AND HK.THSTUR='N' AND TH.THSFISNO>0") + c.text +
             QStringLiteral("\nGROUP BY TH.TUR,H.YHKOD,H.YHADI");
@@ -172,7 +176,7 @@ DispatchSql detailedPastYearsStatement(const DetailedSelection& sel, const QStri
     own.accountChosen = false;
     const SqlConditions c = detailedConditions(own, DetailedStatement::Summary);
     DispatchSql s;
-    s.sql = QStringLiteral("SELECT SUM(TH.TUTAR) GECTHS FROM THKTHS TH\n") + kSummaryJoin +
+    s.sql = QStringLiteral("SELECT ") + moneySumOf({"TH.TUTAR"}) + QStringLiteral(" GECTHS FROM THKTHS TH\n") + kSummaryJoin +
             QStringLiteral("WHERE TH.TUR=:TU AND TH.YHKOD=:HKD AND HK.THSTUR='N' AND TH.THSFISNO>0 AND TH.YIL<:TYL") +
             c.text;
     s.params = {{QStringLiteral("TU"), TUR}, {QStringLiteral("HKD"), YHKOD},

@@ -1,4 +1,5 @@
 #include "collections/water_subscribers.h"
+#include "ledger/sql_money.h"
 
 namespace collections {
 
@@ -131,7 +132,7 @@ QList<SubscriberVoucher> subscriberVouchers(db::Connection& connection, qint64 T
 
 Money subscriberVoucherTotal(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO)
 {
-    return Money::fromVariant(connection.scalar("SELECT SUM(TUTAR) TUT FROM TAHSIL\n"
+    return Money::fromVariant(connection.scalar("SELECT " + ledger::sql::moneySumOf({"TUTAR"}) + " TUT FROM TAHSIL\n"
                                                 "WHERE TUR='1' AND TEKSICNO=:TSN AND MUKNO=:MK",
                                                 {{QStringLiteral("TSN"), TEKSICNO}, {QStringLiteral("MK"), MUKNO}}));
 }

@@ -1,4 +1,6 @@
 #include "debts/debt_notices.h"
+
+#include "ledger/sql_money.h"
 #include "common/codes.h"
 
 #include "debts/debt_statement_rows.h"
@@ -97,10 +99,13 @@ QList<NoticeListRow> HolderListPager::next()
         where += " AND " + db::startsWithCondition(connection_.type(), "A.EMAH", "MAH");
         params.append({"MAH", db::startsWithValue(connection_.type(), filters_.neighbourhood)});
     }
-    // The sums are of DOUBLE columns; the amount filter compares the rounded sums as Money.
+    // Each taxpayer's sum is exact money (ledger::sql::moneySum); the amount filter compares the
+    // rounded sums as Money.
     const QString sql =
         "SELECT G.MUKNO, G.TEKSICNO, G.TUT, S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, M.MESLEK FROM ("
-        "SELECT TH.MUKNO, TH.TEKSICNO, SUM(COALESCE(TH.TUTAR,0)+COALESCE(TH.KDV,0)) TUT FROM THKTHS TH" +
+        "SELECT TH.MUKNO, TH.TEKSICNO, " +
+        ledger::sql::moneySum(ledger::sql::moneyOrZero("TH.TUTAR") + "+" + ledger::sql::moneyOrZero("TH.KDV")) +
+        " TUT FROM THKTHS TH" +
         join + " WHERE " + where +
         " GROUP BY TH.MUKNO, TH.TEKSICNO) G"
         " LEFT JOIN SICIL S ON (S.TEKSICNO=G.TEKSICNO)"

@@ -1,22 +1,26 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Amounts as SQL reads them where a statement compares or rounds money itself (the database
 // check's report and repairs): a DOUBLE column read as four decimals, the way Money reads it, so
 // that the report and the repairs agree with what the program computes.
 namespace ledger::sql {
 
-// An amount column read as money of four decimals.
+// An amount column read as money of four decimals, as Money reads a DOUBLE: its decimal form
+// (the engine writes sixteen digits, as many as a DOUBLE holds) rounded half away from zero to
+// the fourth decimal. A DOUBLE cast straight to four decimals rounds its binary value instead, so
+// 12.34565 (held as 12.34564999…) read 12.3456 in SQL and 12.3457 on the row the list printed.
 inline QString money(const QString& column)
 {
-    return "CAST(" + column + " AS NUMERIC(18,4))";
+    return "CAST(CAST(" + column + " AS VARCHAR(32)) AS NUMERIC(18,4))";
 }
 
 // The same with an empty value read as 0.
 inline QString moneyOrZero(const QString& column)
 {
-    return "CAST(COALESCE(" + column + ",0) AS NUMERIC(18,4))";
+    return money("COALESCE(" + column + ",0)");
 }
 
 // An exact sum of money as a list reads it: the amounts summed as decimals in SQL (`terms`: the
@@ -33,6 +37,15 @@ inline QString exactText(const QString& decimal)
 inline QString moneySum(const QString& terms)
 {
     return exactText("COALESCE(SUM(" + terms + "),0)");
+}
+// The exact sum of amount columns of the rows (each read by `moneyOrZero`), of the rows `when`
+// holds for when it is given.
+inline QString moneySumOf(const QStringList& columns, const QString& when = {})
+{
+    QStringList terms;
+    for (const QString& c : columns) terms << moneyOrZero(c);
+    const QString sum = terms.join('+');
+    return moneySum(when.isEmpty() ? sum : "CASE WHEN " + when + " THEN " + sum + " ELSE 0 END");
 }
 
 // Amounts at or above this are no money anyone typed: no kuruş are left in a double that large,
