@@ -79,7 +79,10 @@ TEST_F(UserEditorTwoDesks, AUserChangedOrDeletedMeanwhileIsNeverWrittenOverAndTh
              ASSERT_EQ(shell::changeUser(b, no, in, read), UserSave::Saved);
          },
          db::kChangedSinceReadMessage, false},
-        {"B deletes him", [](db::Connection& b, int no) { shell::deleteUser(b, no); },
+        {"B deletes him",
+         [](db::Connection& b, int no) {
+             ASSERT_EQ(shell::deleteUser(b, no, shell::readUser(b, no)->USR), shell::UserDelete::Deleted);
+         },
          QStringLiteral("DİKKAT! Kullanıcı Kaydı Bulunamadı.."), true},
         {"nothing in between", nullptr, {}, false},
     };
@@ -135,8 +138,11 @@ TEST_F(UserEditorTwoDesks, ARightsRowChangedOrDeletedMeanwhileIsNeverWrittenOver
              ASSERT_EQ(shell::saveRightsRow(b, no, row, read), shell::RightsSave::Saved);
          },
          db::kChangedSinceReadMessage, true},
-        {"B deletes the user", [](db::Connection& b, int no) { shell::deleteUser(b, no); },
-         QStringLiteral("DİKKAT! Yetki Kaydı Bulunamadı.."), false},
+        {"B deletes the user",
+         [](db::Connection& b, int no) {
+             ASSERT_EQ(shell::deleteUser(b, no, shell::readUser(b, no)->USR), shell::UserDelete::Deleted);
+         },
+         db::kChangedSinceReadMessage, false},
         {"nothing in between", nullptr, {}, true},
     };
     int round = 0;
@@ -148,7 +154,7 @@ TEST_F(UserEditorTwoDesks, ARightsRowChangedOrDeletedMeanwhileIsNeverWrittenOver
         ASSERT_EQ(shell::addUser(a(), first, &no), UserSave::Saved);
         ASSERT_EQ(shell::saveRightsRow(a(), no, shell::RightsRow{code, "E", "H", "H", "E"}), shell::RightsSave::Saved);
         shell::TFRMHAKLAR editor(dm, shell::globalSettings());
-        editor.setEdit({no, code});
+        editor.setEdit({no, code, first.USR});
         editor.show();
         ASSERT_EQ(editor.K->checkedId(), 1);
         editor.K->button(0)->setChecked(true);   // "Kayıt Yetkisi": "Evet"

@@ -180,11 +180,11 @@ TEST(Users, DeletingRemovesTheRightsAndTheUserInOneUnit)
     c->exec("CREATE EXCEPTION E_KORUMA 'korunuyor'");
     c->exec(QString("CREATE TRIGGER T_KORUMA FOR USERS BEFORE DELETE AS BEGIN IF (OLD.HNO = %1) THEN"
                     " EXCEPTION E_KORUMA; END").arg(kept));
-    EXPECT_THROW(shell::deleteUser(*c, kept), std::exception);
+    EXPECT_THROW(shell::deleteUser(*c, kept, "kalir"), std::exception);
     EXPECT_GT(count(*c, "SELECT COUNT(*) FROM RIGHTS WHERE HNO=:H", {{"H", kept}}), 0);
     EXPECT_FALSE(c->inTransaction());
 
-    shell::deleteUser(*c, hno);
+    EXPECT_EQ(shell::deleteUser(*c, hno, "silinir"), shell::UserDelete::Deleted);
     EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM RIGHTS WHERE HNO=:H", {{"H", hno}}), 0);
     EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM USERS WHERE HNO=:H", {{"H", hno}}), 0);
 }

@@ -1,5 +1,6 @@
 #include "plans/catalogue.h"
 
+#include "plans/admin_chains.h"
 #include "plans/declaration_chains.h"
 #include "plans/money_chains.h"
 #include "plans/planted_faults.h"
@@ -27,6 +28,7 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
+        entryOf<AdminWorld>(adminChainsPlan),
     };
 }
 

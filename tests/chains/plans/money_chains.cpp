@@ -1,4 +1,5 @@
 #include "plans/money_chains.h"
+#include "plans/check_chains.h"
 
 #include "accounting/accounting_fixture.h"
 #include "accounting/accrual_journal.h"
@@ -1442,6 +1443,7 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         {QStringLiteral("pay with a typed receipt number"), payWithATypedReceipt, 1},
         {QStringLiteral("transfer the accrual vouchers"), transferAccruals, 2},
         {QStringLiteral("write an accrual voucher"), writeAccrualVoucher, 1},
+        databaseCheckOperation(),
     };
     if (two) {
         plan.operations << Operation<MoneyWorld>{QStringLiteral("both desks pay the same debt"), bothPayTheSameDebt, 3}
@@ -1463,6 +1465,7 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         {QStringLiteral("accounting holds what the desk collected, net of reversals"), accountingHolds},
         {QStringLiteral("every accrual voucher sent is in accounting once, at its total"), accrualsSentOnce},
         {QStringLiteral("the year's standing checks"), standing},
+        repairsChangeNoAmount(),
     };
     plan.length = 10;
     plan.chains = two ? 4 : 6;
