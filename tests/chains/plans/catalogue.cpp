@@ -5,6 +5,7 @@
 #include "plans/money_chains.h"
 #include "plans/planted_faults.h"
 #include "plans/taxpayer_holds.h"
+#include "plans/year_chains.h"
 #include "plans/property_chains.h"
 
 namespace chain_plans {
@@ -29,6 +30,7 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
         entryOf<AdminWorld>(adminChainsPlan),
+        entryOf<YearWorld>(yearChainsPlan),
     };
 }
 
