@@ -109,9 +109,9 @@ QString statusValue(const QString& AKTIF)
 
 namespace {
 
-UserSave addUserOnce(db::Connection& connection, const UserInput& input, const QString& hash, int* newUserNo)
+// The new user's rows, inside the caller's unit.
+UserSave insertNewUser(db::Connection& connection, const UserInput& input, const QString& hash, int* newUserNo)
 {
-    db::Transaction unit(connection);
     const UserSave check = checkInput(connection, input, 0, true);
     if (check != UserSave::Saved) return check;
     const int hno = connection.scalar("SELECT MAX(HNO) SAY FROM USERS").toInt() + 1;
@@ -145,7 +145,6 @@ UserSave addUserOnce(db::Connection& connection, const UserInput& input, const Q
                          {"S", letters.S}});
     }
     connection.exec("UPDATE RIGHTS SET G='H' WHERE KOD=22 AND HNO=:HN", {{"HN", hno}});
-    unit.commit();
     if (newUserNo) *newUserNo = hno;
     return UserSave::Saved;
 }
@@ -166,7 +165,10 @@ UserSave addUser(db::Connection& connection, const UserInput& input, int* newUse
 {
     const QString hash = input.password.isEmpty() ? QString() : security::hashPassword(input.password);
     try {
-        return addUserOnce(connection, input, hash, newUserNo);
+        db::Transaction unit(connection);
+        const UserSave result = insertNewUser(connection, input, hash, newUserNo);
+        if (result == UserSave::Saved) unit.commit();
+        return result;
     } catch (const db::DbError& e) {
         // Inside a caller's unit the refusal is the caller's to handle.
         if (e.failure() != db::Failure::UniqueKey || connection.inTransaction()) throw;

@@ -4,8 +4,9 @@
 // the users and their rights. Each must be called by some plan of generated chains
 // (tests/chains/plans), so that the chains run it among the others with the invariants checked
 // after it; or run only inside another writer's unit that a plan draws (and the walk follows that
-// writer); or be listed with why no chain can draw it. A writer nobody draws is where faults stay
-// unseen.
+// writer); or run only as a step of an operation a plan calls, in a unit of its own (a batch of a
+// repair: the walk checks the plans call that operation); or be listed with why no chain can draw
+// it. A writer nobody draws is where faults stay unseen.
 //
 // A free function counts as called when a plan names it with its namespace (`accruals::saveVoucher(`)
 // or after a using-declaration of it; a method when a plan names its class and calls it
@@ -48,6 +49,21 @@ const QMap<QString, QString> kInside = {
     {"declarations/declaration_record.cpp insertDeclaration", "declarations/declaration_save.cpp saveDeclarationRun"},
 };
 
+// Writers that run only as a step of an operation a plan calls, each step in a unit of its own (a
+// batch of a set-based repair, a step of the orphan repair, the year's creation), keyed as above,
+// with that operation as a plan names it: "namespace::function" or "Class::method". The plans must
+// call the operation.
+const QMap<QString, QString> kStepOf = {
+    // Each batch of the check's set-based repairs (the formatting, the totals, the property figures).
+    {"office/database_check.cpp DatabaseCheck::runRange", "DatabaseCheck::formatLedgerAmounts"},
+    // The orphan repair's steps that make missing voucher headers again.
+    {"office/database_check_ledger.cpp DatabaseCheck::recreateHeaders", "DatabaseCheck::repairOrphans"},
+    // The own password change stores the new password through it.
+    {"office/login.cpp setUserPassword", "shell::changeOwnPassword"},
+    // The schema of a year the connection settings make (through createWorkingYearDatabase).
+    {"office/schema.cpp createSchema", "shell::openYearDatabase"},
+};
+
 // Writers no chain can draw, with why.
 const QMap<QString, QString> kNotDrawn = {
     // Schema steps: they run as the program opens a database, before any window is shown; every
@@ -59,6 +75,7 @@ const QMap<QString, QString> kNotDrawn = {
     {"ledger/archive.cpp ensureArchiveColumns", "a schema step"},
     {"office/audit_log.cpp ensureAuditArchiveColumns", "a schema step"},
     {"office/login.cpp ensurePasswordHashColumn", "a schema step"},
+    {"office/login.cpp replaceEarlierPasswordFiller", "a schema step"},
     {"office/schema_upgrade.cpp checkSchemaVersion", "the start-up's schema check, which runs the steps"},
     {"office/schema_upgrade.cpp runSchemaStep", "runs one schema step at start-up"},
     {"office/turkish_names.cpp run", "a schema step (the Turkish name collation)"},
@@ -137,23 +154,6 @@ const QMap<QString, QString> kPending = {
     {"property/property_record.cpp deleteProperty", "property"},
     {"property/property_transfer.cpp transferMarkedProperties", "property"},
     {"property/sales.cpp saveWholeSale", "property"},
-    {"office/audit_log.cpp archiveAuditEntries", "admin"},
-    {"office/database_check.cpp DatabaseCheck::runRange", "admin"},
-    {"office/database_check_generators.cpp DatabaseCheck::checkIndexes", "admin"},
-    {"office/database_check_generators.cpp DatabaseCheck::resyncGenerators", "admin"},
-    {"office/database_check_ledger.cpp DatabaseCheck::recreateHeaders", "admin"},
-    {"office/database_check_ledger.cpp DatabaseCheck::renumberArchiveCollisions", "admin"},
-    {"office/database_check_ledger.cpp DatabaseCheck::repairOrphans", "admin"},
-    {"office/database_check_ledger.cpp DatabaseCheck::resetScratchTables", "admin"},
-    {"office/database_check_property.cpp DatabaseCheck::completeRights", "admin"},
-    {"office/login.cpp claimUserPassword", "admin"},
-    {"office/login.cpp replaceEarlierPasswordFiller", "admin"},
-    {"office/login.cpp setUserPassword", "admin"},
-    {"office/schema.cpp createSchema", "admin"},
-    {"office/users.cpp addUser", "admin"},
-    {"office/users.cpp changeUser", "admin"},
-    {"office/users.cpp deleteUser", "admin"},
-    {"office/users.cpp saveRightsRow", "admin"},
     {"rescheduling/restructuring_redating.cpp redate7440Instalments", "schedules"},
     {"rescheduling/restructuring_save.cpp saveRestructuring", "schedules"},
     {"rescheduling/schedule_undo.cpp runScheduleCancellation", "schedules"},
@@ -269,9 +269,20 @@ TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanD
     for (const Writer& w : found)
         if (drawnBy(w, plans)) drawn.insert(w.key());
 
+    // The operation a step of is called by a plan, as a plan names a call.
+    const auto operationDrawn = [&](const QString& operation) {
+        const qsizetype colons = operation.indexOf(QLatin1String("::"));
+        return drawnBy(Writer{{}, operation.mid(colons + 2), operation.left(colons)}, plans) ||
+               drawnBy(Writer{{}, operation, {}}, plans);
+    };
     QStringList undrawn;
     for (const Writer& w : found) {
         if (drawn.contains(w.key()) || kNotDrawn.contains(w.key()) || kPending.contains(w.key())) continue;
+        if (kStepOf.contains(w.key())) {
+            if (!operationDrawn(kStepOf.value(w.key())))
+                undrawn << w.key() + " (no plan calls " + kStepOf.value(w.key()) + ")";
+            continue;
+        }
         if (kInside.contains(w.key())) {
             // The carrier is drawn, or carried itself by a drawn one.
             QString carrier = kInside.value(w.key());
@@ -286,7 +297,7 @@ TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanD
         << "draw each in a plan of tests/chains/plans, or list it with why no chain can draw it";
 
     // The lists say nothing stale: each entry is still a writer, and one drawn is not listed.
-    for (const QMap<QString, QString>* list : {&kInside, &kNotDrawn, &kPending})
+    for (const QMap<QString, QString>* list : {&kInside, &kStepOf, &kNotDrawn, &kPending})
         for (auto it = list->begin(); it != list->end(); ++it) {
             EXPECT_TRUE(keys.contains(it.key())) << it.key().toStdString() << " opens no unit any more";
             EXPECT_FALSE(drawn.contains(it.key())) << it.key().toStdString() << " is drawn now: take it off the list";
