@@ -4,9 +4,8 @@
 // the users and their rights. Each must be called by some plan of generated chains
 // (tests/chains/plans), so that the chains run it among the others with the invariants checked
 // after it; or run only inside another writer's unit that a plan draws (and the walk follows that
-// writer); or run only as a step of an operation a plan calls, in a unit of its own (a batch of a
-// repair: the walk checks the plans call that operation); or be listed with why no chain can draw
-// it. A writer nobody draws is where faults stay unseen.
+// writer); or be listed with why no chain can draw it. A writer nobody draws is where faults stay
+// unseen.
 //
 // A free function counts as called when a plan names it with its namespace (`accruals::saveVoucher(`)
 // or after a using-declaration of it; a method when a plan names its class and calls it
@@ -37,9 +36,9 @@ struct Writer {
     QString key() const { return file + " " + function; }
 };
 
-// Writers that run only inside the unit of another writer (a nested unit joins the one it is
-// opened in), keyed "file function", with the writer whose unit carries them. The carrier must be
-// drawn (or be carried itself).
+// Writers that run only inside the unit of another function (a nested unit joins the one it is
+// opened in), or whose work is another function's that a plan draws in a unit of its own, keyed
+// "file function", with that function. The carrier must be drawn (or be carried itself).
 const QMap<QString, QString> kInside = {
     {"shell/audit.cpp writeAuditRecord",
      "collections/collection_save.cpp KAYITISLEMI"},   // the audit record is written in every writer's unit
@@ -47,21 +46,20 @@ const QMap<QString, QString> kInside = {
     {"shell/screen_unit.cpp runStep", "declarations/declaration_run_commands.cpp toggleRow"},
     {"collections/collection_save.cpp saveOnce", "collections/collection_save.cpp KAYITISLEMI"},
     {"declarations/declaration_record.cpp insertDeclaration", "declarations/declaration_save.cpp saveDeclarationRun"},
-};
-
-// Writers that run only as a step of an operation a plan calls, each step in a unit of its own (a
-// batch of a set-based repair, a step of the orphan repair, the year's creation), keyed as above,
-// with that operation as a plan names it: "namespace::function" or "Class::method". The plans must
-// call the operation.
-const QMap<QString, QString> kStepOf = {
-    // Each batch of the check's set-based repairs (the formatting, the totals, the property figures).
-    {"office/database_check.cpp DatabaseCheck::runRange", "DatabaseCheck::formatLedgerAmounts"},
+    // A window's F5 whose unit runs the engine's save, which the plan draws in a unit of its own.
+    {"definitions/tfrmmahcad.cpp TFRMMAHCAD::saveHeld", "definitions/streets.cpp saveStreetEdits"},
+    // Behind the unnamed namespace: the public stores of a person's and a parcel's answer call it.
+    {"property/land_registry_scratch.cpp storeParsed", "property/land_registry_scratch.cpp storePersonImmovables"},
+    // Each batch of the database check's set-based repairs (the formatting, the totals, the
+    // property figures) is a unit of its own of the repair the plan calls.
+    {"office/database_check.cpp DatabaseCheck::runRange", "office/database_check_ledger.cpp DatabaseCheck::formatLedgerAmounts"},
     // The orphan repair's steps that make missing voucher headers again.
-    {"office/database_check_ledger.cpp DatabaseCheck::recreateHeaders", "DatabaseCheck::repairOrphans"},
+    {"office/database_check_ledger.cpp DatabaseCheck::recreateHeaders",
+     "office/database_check_ledger.cpp DatabaseCheck::repairOrphans"},
     // The own password change stores the new password through it.
-    {"office/login.cpp setUserPassword", "shell::changeOwnPassword"},
+    {"office/login.cpp setUserPassword", "office/users.cpp changeOwnPassword"},
     // The schema of a year the connection settings make (through createWorkingYearDatabase).
-    {"office/schema.cpp createSchema", "shell::openYearDatabase"},
+    {"office/schema.cpp createSchema", "office/working_year.cpp openYearDatabase"},
 };
 
 // Writers no chain can draw, with why.
@@ -138,22 +136,6 @@ const QMap<QString, QString> kPending = {
     {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::createYear", "definitions"},
     {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::save", "definitions"},
     {"definitions/tfrmdeghes.cpp TFRMDEGHES::HESAPLA", "definitions"},
-    {"definitions/streets.cpp deleteNeighbourhood", "property"},
-    {"definitions/streets.cpp deleteStreet", "property"},
-    {"definitions/streets.cpp insertNeighbourhood", "property"},
-    {"definitions/streets.cpp insertStreet", "property"},
-    {"definitions/streets.cpp moveStreetProperties", "property"},
-    {"definitions/streets.cpp updateNeighbourhood", "property"},
-    {"definitions/streets.cpp updateStreet", "property"},
-    {"definitions/tfrmmahcad.cpp TFRMMAHCAD::saveHeld", "property"},
-    {"property/land_registry_import.cpp transferChosenImmovables", "property"},
-    {"property/land_registry_neighbourhoods.cpp replaceRegistryNeighbourhoods", "property"},
-    {"property/land_registry_neighbourhoods.cpp setNeighbourhoodMapping", "property"},
-    {"property/land_registry_scratch.cpp setTransferChoice", "property"},
-    {"property/land_registry_scratch.cpp storeParsed", "property"},
-    {"property/property_record.cpp deleteProperty", "property"},
-    {"property/property_transfer.cpp transferMarkedProperties", "property"},
-    {"property/sales.cpp saveWholeSale", "property"},
     {"rescheduling/restructuring_redating.cpp redate7440Instalments", "schedules"},
     {"rescheduling/restructuring_save.cpp saveRestructuring", "schedules"},
     {"rescheduling/schedule_undo.cpp runScheduleCancellation", "schedules"},
@@ -213,14 +195,24 @@ QList<Definition> definitionsIn(const QString& code)
     return out;
 }
 
-QList<Writer> writers()
+// Every function defined in the program's sources, by "file function"; `writers` those that open
+// a unit of work.
+struct Functions {
+    QMap<QString, Writer> all;
+    QList<Writer> writers;
+};
+
+Functions functions()
 {
-    QList<Writer> out;
+    Functions out;
     for (const auto& [path, text] : testing_support::programSources()) {
         if (!path.endsWith(QLatin1String(".cpp"))) continue;
         const QString code = withoutComments(text, true);
-        for (const Definition& d : definitionsIn(code))
-            if (unitOpener().match(d.body).hasMatch()) out.append({path, d.name, d.ns});
+        for (const Definition& d : definitionsIn(code)) {
+            const Writer f{path, d.name, d.ns};
+            out.all.insert(f.key(), f);
+            if (unitOpener().match(d.body).hasMatch()) out.writers.append(f);
+        }
     }
     return out;
 }
@@ -256,7 +248,8 @@ bool drawnBy(const Writer& w, const QString& plans)
 
 TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanDrawIt)
 {
-    const QList<Writer> found = writers();
+    const Functions program = functions();
+    const QList<Writer>& found = program.writers;
     const QString plans = plansText();
     // A walk that finds nothing proves nothing: the collection save, the sales and the users are writers.
     QSet<QString> keys;
@@ -269,25 +262,15 @@ TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanD
     for (const Writer& w : found)
         if (drawnBy(w, plans)) drawn.insert(w.key());
 
-    // The operation a step of is called by a plan, as a plan names a call.
-    const auto operationDrawn = [&](const QString& operation) {
-        const qsizetype colons = operation.indexOf(QLatin1String("::"));
-        return drawnBy(Writer{{}, operation.mid(colons + 2), operation.left(colons)}, plans) ||
-               drawnBy(Writer{{}, operation, {}}, plans);
-    };
     QStringList undrawn;
     for (const Writer& w : found) {
         if (drawn.contains(w.key()) || kNotDrawn.contains(w.key()) || kPending.contains(w.key())) continue;
-        if (kStepOf.contains(w.key())) {
-            if (!operationDrawn(kStepOf.value(w.key())))
-                undrawn << w.key() + " (no plan calls " + kStepOf.value(w.key()) + ")";
-            continue;
-        }
         if (kInside.contains(w.key())) {
             // The carrier is drawn, or carried itself by a drawn one.
             QString carrier = kInside.value(w.key());
             for (int hops = 0; hops < 5 && kInside.contains(carrier); ++hops) carrier = kInside.value(carrier);
             if (drawn.contains(carrier) || kPending.contains(carrier)) continue;
+            if (program.all.contains(carrier) && drawnBy(program.all.value(carrier), plans)) continue;
             undrawn << w.key() + " (its carrier " + carrier + " is not drawn)";
             continue;
         }
@@ -297,7 +280,9 @@ TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanD
         << "draw each in a plan of tests/chains/plans, or list it with why no chain can draw it";
 
     // The lists say nothing stale: each entry is still a writer, and one drawn is not listed.
-    for (const QMap<QString, QString>* list : {&kInside, &kStepOf, &kNotDrawn, &kPending})
+    for (auto it = kInside.begin(); it != kInside.end(); ++it)
+        EXPECT_TRUE(program.all.contains(it.value())) << it.value().toStdString() << " is defined nowhere";
+    for (const QMap<QString, QString>* list : {&kInside, &kNotDrawn, &kPending})
         for (auto it = list->begin(); it != list->end(); ++it) {
             EXPECT_TRUE(keys.contains(it.key())) << it.key().toStdString() << " opens no unit any more";
             EXPECT_FALSE(drawn.contains(it.key())) << it.key().toStdString() << " is drawn now: take it off the list";

@@ -7,6 +7,7 @@
 #include "plans/taxpayer_holds.h"
 #include "plans/year_chains.h"
 #include "plans/property_chains.h"
+#include "plans/land_registry_chains.h"
 
 namespace chain_plans {
 
@@ -17,6 +18,8 @@ QList<Entry> catalogue()
         entryOf<TaxpayerHoldsWorld>(taxpayerHoldsPlan),
         entryOf<PropertyWorld>(propertyChainsPlan),
         entryOf<PropertyWorld>(propertyOnwardSalesPlan),
+        entryOf<PropertyWorld>(propertyHandEditsPlan),
+        entryOf<LandRegistryWorld>(landRegistryPlan),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::AtOne); }),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::Apart); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false); }),
