@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -421,10 +422,11 @@ TEST_F(UsersScreen, TheEditorsStoreWhatTheyShow)
     EXPECT_FALSE(editor.EdUSR->isEnabled());
     editor.closeFromButton(false);
 
-    // One rights row.
+    // One rights row, of the user the screen named.
     shell::TFRMHAKLAR rights(dm, shell::globalSettings());
-    rights.setEdit({user->HNO, 101});
+    rights.setEdit({user->HNO, 101, user->USR});
     rights.show();
+    EXPECT_EQ(rights.LblKullanici->text(), QStringLiteral("Kullanıcı: %1\nBölüm: %2").arg(user->USR, shell::rightCodeName(101)));
     EXPECT_EQ(rights.G->checkedId(), 0);
     EXPECT_EQ(rights.K->checkedId(), 1);
     rights.K->button(0)->setChecked(true);
