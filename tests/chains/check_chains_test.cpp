@@ -13,11 +13,13 @@ using namespace testing_support::chains;
 
 namespace {
 
-// A money plan whose chains run the check about as often as any payment.
-Plan<chain_plans::MoneyWorld> leaningOnTheCheck(Plan<chain_plans::MoneyWorld> plan)
+// A money plan whose chains run the check about as often as any payment: a few chains here, the
+// long run as many as it is told.
+Plan<chain_plans::MoneyWorld> leaningOnTheCheck(Plan<chain_plans::MoneyWorld> plan, int chains)
 {
     for (Operation<chain_plans::MoneyWorld>& op : plan.operations)
         if (op.name == chain_plans::databaseCheckOperation().name) op.weight = 4;
+    plan.chains = chains;
     return plan;
 }
 
@@ -25,14 +27,14 @@ Plan<chain_plans::MoneyWorld> leaningOnTheCheck(Plan<chain_plans::MoneyWorld> pl
 
 TEST(CheckChains, TheRepairsAmongTheDaysMoneyChangeNoAmountAndExplainEveryReceipt)
 {
-    expectChainsHold(leaningOnTheCheck(chain_plans::moneyChainsHalfKurusPlan()), 801);
-    expectChainsHold(leaningOnTheCheck(chain_plans::moneyChainsOverduePlan(true)), 901);
+    expectChainsHold(leaningOnTheCheck(chain_plans::moneyChainsHalfKurusPlan(), 3), 801);
+    expectChainsHold(leaningOnTheCheck(chain_plans::moneyChainsOverduePlan(true), 3), 901);
 }
 
 TEST(CheckChains, TheRepairsAtTwoDesksChangeNoAmount)
 {
     if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
-    expectChainsHold(leaningOnTheCheck(chain_plans::moneyChainsPlan(false, chain_plans::MoneyDesks::Two)), 1001);
+    expectChainsHold(leaningOnTheCheck(chain_plans::moneyChainsPlan(false, chain_plans::MoneyDesks::Two), 2), 1001);
 }
 
 TEST(CheckChains, FoundChainsHold)
