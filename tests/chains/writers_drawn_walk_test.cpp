@@ -45,9 +45,17 @@ const QMap<QString, QString> kInside = {
     {"shell/screen_unit.cpp ScreenUnit::begin", "declarations/declaration_run_commands.cpp toggleRow"},
     {"shell/screen_unit.cpp runStep", "declarations/declaration_run_commands.cpp toggleRow"},
     {"collections/collection_save.cpp saveOnce", "collections/collection_save.cpp KAYITISLEMI"},
+    // The transfer's first unit, run by the transfer itself.
+    {"accounting/transfer_frame.cpp recordTransfer", "accounting/transfer_frame.cpp runTransfer"},
+    // The receipt rewind is the deletion's own last step, its unit right after the deletion's in
+    // the same call: every deletion a plan draws runs it.
+    {"collections/collection_deletion.cpp rewindReceiptNumber", "collections/collection_deletion.cpp runDeletion"},
     {"declarations/declaration_record.cpp insertDeclaration", "declarations/declaration_save.cpp saveDeclarationRun"},
     // A window's F5 whose unit runs the engine's save, which the plan draws in a unit of its own.
     {"definitions/tfrmmahcad.cpp TFRMMAHCAD::saveHeld", "definitions/streets.cpp saveStreetEdits"},
+    // Behind the unnamed namespace: a page of a search led by the person's index, read in one
+    // snapshot (its unit writes nothing), by the search the accrual-day plan draws.
+    {"registry/search.cpp personLedRows", "registry/search.cpp searchRows"},
     // Behind the unnamed namespace: the public stores of a person's and a parcel's answer call it.
     {"property/land_registry_scratch.cpp storeParsed", "property/land_registry_scratch.cpp storePersonImmovables"},
     // Each batch of the database check's set-based repairs (the formatting, the totals, the
@@ -90,15 +98,6 @@ const QMap<QString, QString> kNotDrawn = {
 
 // Writers being drawn by the plans of this change, with who draws them. Empty when it lands.
 const QMap<QString, QString> kPending = {
-    {"accounting/transfer_frame.cpp recordTransfer", "money"},
-    {"accounting/transfer_frame.cpp recoverTransfers", "money"},
-    {"accounting/transfer_rows.cpp saveTransferDefaults", "money"},
-    {"accounting/transfer_frame.cpp runTransfer", "money"},
-    {"collections/collection_deletion.cpp rewindReceiptNumber", "money"},
-    {"collections/detailed_dispatch.cpp forEachDetailedRow", "money"},
-    {"accruals/reductions.cpp undoReduction", "accruals"},
-    {"registry/registry_lists.cpp deletePerson", "accruals"},
-    {"registry/search.cpp personLedRows", "accruals"},
     {"declaration_screens/work_screen_deletions.cpp deleteDeclarationRow", "declarations"},
     {"declarations/declaration_record.cpp deleteDeclaration", "declarations"},
     {"declarations/declaration_repricing.cpp THKGUNCELLE", "declarations"},

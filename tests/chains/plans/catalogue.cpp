@@ -1,5 +1,6 @@
 #include "plans/catalogue.h"
 
+#include "plans/accrual_day.h"
 #include "plans/admin_chains.h"
 #include "plans/declaration_chains.h"
 #include "plans/money_chains.h"
@@ -16,6 +17,7 @@ QList<Entry> catalogue()
     return {
         entryOf<PlantedLedger>([] { return plantedLedgerPlan(PlantedFault::None); }),
         entryOf<TaxpayerHoldsWorld>(taxpayerHoldsPlan),
+        entryOf<AccrualDayWorld>(accrualDayPlan),
         entryOf<PropertyWorld>(propertyChainsPlan),
         entryOf<PropertyWorld>(propertyOnwardSalesPlan),
         entryOf<PropertyWorld>(propertyHandEditsPlan),
@@ -30,6 +32,8 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(false, MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(); }),
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(MoneyDesks::Two); }),
+        entryOf<MoneyWorld>([] { return moneyChainsEdgePlan(); }),
+        entryOf<MoneyWorld>([] { return moneyChainsEdgePlan(MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
         entryOf<AdminWorld>(adminChainsPlan),
