@@ -100,21 +100,6 @@ bool isDocumentKeyViolation(const QString& errorText)
     return errorText.contains(kDocumentKeyName, Qt::CaseInsensitive);
 }
 
-void recordUnusedReceipt(db::Connection& c, const UnusedReceipt& u, const QDateTime& now)
-{
-    if (u.MAKNO <= 0) return;
-    // A number recorded once keeps its first record: the screen's close after a stopped save
-    // records the number the stop already recorded.
-    if (c.scalar("SELECT COUNT(*) FROM MAKBOS WHERE MAKNO=:N", {{"N", u.MAKNO}}).toInt() > 0) return;
-    c.exec("INSERT INTO MAKBOS (MAKNO, MUKNO, VEZNO, USRNO, KAYTAR, NEDEN) VALUES (:N, :M, :V, :U, :T, :W)",
-           {{"N", u.MAKNO}, {"M", u.MUKNO}, {"V", u.VEZNO}, {"U", u.USRNO}, {"T", now}, {"W", u.why.left(40)}});
-}
-
-void dropUnusedReceipt(db::Connection& c, qint64 MAKNO)
-{
-    if (MAKNO > 0) c.exec("DELETE FROM MAKBOS WHERE MAKNO=:N", {{"N", MAKNO}});
-}
-
 ReceiptGaps receiptNumberGaps(db::Connection& c, qint64 base)
 {
     const qint64 drawn = c.scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/unused_receipts.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -52,33 +54,16 @@ bool isDocumentKeyViolation(const QString& errorText);
 
 // --- receipt numbers drawn and used by no voucher ---
 //
-// Every number drawn from GEN_MAKNO ends as exactly one of: on a voucher (TAHSIL.MAKNO, the
-// cancelled ones included), recorded as unused in MAKBOS (when, who, at which desk, for which
-// taxpayer and why), or wound back (above the generator's value). A number is recorded the moment
-// it is left without a voucher, whatever the audit setting: a save that drew it and stopped, a
-// change that took it off its voucher, a deletion. A number that goes onto a voucher again (the
-// screen's next save, a change back to it) leaves MAKBOS in that save's unit, and a rewind takes
-// the number it winds back with it.
+// The rule of what becomes of every number drawn from GEN_MAKNO, with the reasons MAKBOS.NEDEN
+// keeps, is the ledger's (ledger/unused_receipts.h), which the database check records through too.
+using ledger::dropUnusedReceipt;
+using ledger::kUnusedNumberChanged;
+using ledger::kUnusedSaveStopped;
+using ledger::kUnusedScreenClosed;
+using ledger::kUnusedVoucherDeleted;
+using ledger::recordUnusedReceipt;
+using ledger::UnusedReceipt;
 
-// Why a number is unused, as MAKBOS.NEDEN keeps it.
-inline const QString kUnusedSaveStopped = QStringLiteral("KAYIT YAPILAMADI");
-inline const QString kUnusedScreenClosed = QStringLiteral("EKRAN KAPATILDI");
-inline const QString kUnusedNumberChanged = QStringLiteral("FİŞİN NUMARASI DEĞİŞTİ");
-inline const QString kUnusedVoucherDeleted = QStringLiteral("FİŞ SİLİNDİ");
-
-struct UnusedReceipt {
-    qint64 MAKNO = 0;
-    qint64 MUKNO = 0;
-    int VEZNO = 0;
-    int USRNO = 0;
-    QString why;
-};
-// Inside the caller's unit: records the number as unused (once: a number already recorded keeps
-// its first record).
-void recordUnusedReceipt(db::Connection& connection, const UnusedReceipt& unused, const QDateTime& now);
-// Inside the caller's unit: the number is on a voucher again, or wound back; its record as
-// unused goes.
-void dropUnusedReceipt(db::Connection& connection, qint64 MAKNO);
 // The office's gap check over the numbers drawn above `base` up to the generator's value: those
 // on no voucher and not recorded as unused, and those recorded as unused that a voucher carries.
 struct ReceiptGaps {

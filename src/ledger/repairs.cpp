@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QStringList>
 #include <QVariant>
+#include <cmath>
 #include <stdexcept>
 
 namespace ledger {
@@ -19,14 +20,6 @@ using sql::firstLine;
 using sql::kAmountLimit;
 using sql::money;
 using sql::moneyOrZero;
-
-// An amount cut to kuruş as the money type does it: read as four decimals, rounded half away
-// from zero; empty becomes 0; a value beyond any amount stays as it is.
-QString centsOf(const QString& column)
-{
-    return "CASE WHEN " + column + " IS NULL THEN 0 WHEN ABS(" + column + ") >= " + kAmountLimit + " THEN " + column +
-           " ELSE CAST(ROUND(" + money(column) + ", 2) AS DOUBLE PRECISION) END";
-}
 
 QString needsCents(const QString& column)
 {
@@ -60,14 +53,131 @@ const QString kCollectionLines = QStringLiteral(
 QString batchSet(BatchedRepair repair)
 {
     switch (repair) {
-    case BatchedRepair::LineCents:
-        return "TUTAR=" + centsOf("TUTAR") + ", KDV=" + centsOf("KDV") + ", GEC=" + centsOf("GEC");
+    case BatchedRepair::LineCents: break;   // a voucher's lines are rounded together (roundVoucherLines)
     case BatchedRepair::AccrualTotals:
         return "TUTAR=CAST(" + lineSum({"TUTAR", "KDV"}, kAccrualLines) + " AS DOUBLE PRECISION)";
     case BatchedRepair::CollectionTotals:
         return "TUTAR=CAST(" + lineSum({"TUTAR", "KDV", "GEC"}, kCollectionLines) + " AS DOUBLE PRECISION)";
     }
     throw std::invalid_argument("unknown ledger repair");
+}
+
+// A line the formatting may round: open, and frozen by nothing but its declaration. On `alias`.
+QString roundableSql(const QString& alias)
+{
+    return unfrozenLineSql(alias, false);
+}
+
+QString lineNeedsCents(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + ".";
+    return needsCents(a + "TUTAR") + " OR " + needsCents(a + "KDV") + " OR " + needsCents(a + "GEC");
+}
+
+// One line as the formatting reads it: an empty amount is 0 (`empty` says one was); `huge` when an
+// amount is beyond any money (its voucher is left to the report).
+struct CentsLine {
+    qint64 HARNO = 0;
+    Money TUTAR, KDV, GEC;
+    bool empty = false;
+    bool huge = false;
+};
+
+Money amountOf(const QVariant& v, CentsLine& line)
+{
+    if (v.isNull()) {
+        line.empty = true;
+        return Money();
+    }
+    if (std::abs(v.toDouble()) >= 1e14) {
+        line.huge = true;
+        return Money();
+    }
+    return Money::fromVariant(v);
+}
+
+// The voucher's lines cut to kuruş, adding up as they did: each but the last rounded, the last
+// taking what is left, the amounts and the VAT each on their own.
+QList<CentsLine> roundedTogether(const QList<CentsLine>& lines)
+{
+    QList<CentsLine> out = lines;
+    Money tutar, kdv, roundedTutar, roundedKdv;
+    for (const CentsLine& l : lines) {
+        tutar += l.TUTAR;
+        kdv += l.KDV;
+    }
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        out[i].GEC = lines[i].GEC.roundedToCents();
+        if (i + 1 == out.size()) {
+            out[i].TUTAR = tutar - roundedTutar;
+            out[i].KDV = kdv - roundedKdv;
+        } else {
+            out[i].TUTAR = lines[i].TUTAR.roundedToCents();
+            out[i].KDV = lines[i].KDV.roundedToCents();
+            roundedTutar += out[i].TUTAR;
+            roundedKdv += out[i].KDV;
+        }
+    }
+    return out;
+}
+
+// Writes the lines of one voucher that change; a line no longer roundable or no longer as read
+// (another desk paid or changed it meanwhile) fails the batch, so a voucher is rounded whole or
+// not at all.
+int writeRoundedLines(db::Query& update, const QList<CentsLine>& read)
+{
+    for (const CentsLine& l : read)
+        if (l.huge) return 0;
+    int changed = 0;
+    const QList<CentsLine> rounded = roundedTogether(read);
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const CentsLine& was = read[i];
+        const CentsLine& now = rounded[i];
+        if (now.TUTAR == was.TUTAR && now.KDV == was.KDV && now.GEC == was.GEC && !was.empty) continue;
+        update.bind({{"T", now.TUTAR.toVariant()}, {"K", now.KDV.toVariant()}, {"G", now.GEC.toVariant()},
+                     {"H", was.HARNO}, {"T0", was.TUTAR.toVariant()}, {"K0", was.KDV.toVariant()},
+                     {"G0", was.GEC.toVariant()}});
+        if (update.exec().rowsAffected() != 1)
+            throw db::DbError(QStringLiteral("Hareket %1 okunduktan sonra değişti; fişin satırları yuvarlanmadı.")
+                                  .arg(was.HARNO));
+        ++changed;
+    }
+    return changed;
+}
+
+int roundVoucherLines(db::Connection& connection, qint64 low, qint64 high)
+{
+    // The lines of every voucher in the range that has a roundable line not in kuruş.
+    db::Query q(connection,
+                "SELECT H.TEKSICNO, H.MUKNO, H.THKFISNO, H.HARNO, H.TUTAR, H.KDV, H.GEC FROM THKTHS H WHERE H.TUR=" ZERPA_OWN_TUR
+                " AND H.THKFISNO >= :LO AND H.THKFISNO < :HI AND " + roundableSql("H") +
+                    " AND EXISTS (SELECT 1 FROM THKTHS X WHERE X.TUR=H.TUR AND X.TEKSICNO=H.TEKSICNO AND X.MUKNO=H.MUKNO"
+                    " AND X.THKFISNO=H.THKFISNO AND " + roundableSql("X") + " AND (" + lineNeedsCents("X") + "))"
+                    " ORDER BY H.TEKSICNO, H.MUKNO, H.THKFISNO, H.HARNO");
+    q.bind("LO", low).bind("HI", high).exec();
+    db::Query update(connection, "UPDATE THKTHS SET TUTAR=:T, KDV=:K, GEC=:G WHERE TUR=" ZERPA_OWN_TUR " AND HARNO=:H AND " +
+                                     roundableSql({}) + " AND " + moneyOrZero("TUTAR") + "=CAST(:T0 AS NUMERIC(18,4)) AND " +
+                                     moneyOrZero("KDV") + "=CAST(:K0 AS NUMERIC(18,4)) AND " + moneyOrZero("GEC") +
+                                     "=CAST(:G0 AS NUMERIC(18,4))");
+    int changed = 0;
+    QString voucher;
+    QList<CentsLine> lines;
+    while (q.next()) {
+        const QString key = q.value(0).toString() + '/' + q.value(1).toString() + '/' + q.value(2).toString();
+        if (key != voucher) {
+            changed += writeRoundedLines(update, lines);
+            lines.clear();
+            voucher = key;
+        }
+        CentsLine l;
+        l.HARNO = q.value(3).toLongLong();
+        l.TUTAR = amountOf(q.value(4), l);
+        l.KDV = amountOf(q.value(5), l);
+        l.GEC = amountOf(q.value(6), l);
+        lines << l;
+    }
+    changed += writeRoundedLines(update, lines);
+    return changed;
 }
 
 QString rangeWhere(BatchedRepair repair)
@@ -136,7 +246,7 @@ QString batchedRepairTable(BatchedRepair repair)
 QString batchedRepairKey(BatchedRepair repair)
 {
     switch (repair) {
-    case BatchedRepair::LineCents: return QStringLiteral("HARNO");
+    case BatchedRepair::LineCents: return QStringLiteral("THKFISNO");
     case BatchedRepair::AccrualTotals: return QStringLiteral("THKFISNO");
     case BatchedRepair::CollectionTotals: return QStringLiteral("THSFISNO");
     }
@@ -147,8 +257,7 @@ QString batchedRepairSql(BatchedRepair repair)
 {
     switch (repair) {
     case BatchedRepair::LineCents:
-        return "TUR=" ZERPA_OWN_TUR " AND (" + needsCents("TUTAR") + " OR " + needsCents("KDV") + " OR " +
-               needsCents("GEC") + ")";
+        return "TUR=" ZERPA_OWN_TUR " AND " + roundableSql({}) + " AND (" + lineNeedsCents({}) + ")";
     case BatchedRepair::AccrualTotals:
         return "TUR=" ZERPA_OWN_TUR " AND " + totalDiffers("TUTAR", lineSum({"TUTAR", "KDV"}, kAccrualLines));
     case BatchedRepair::CollectionTotals:
@@ -160,6 +269,7 @@ QString batchedRepairSql(BatchedRepair repair)
 
 int repairBatch(db::Connection& connection, BatchedRepair repair, qint64 low, qint64 high)
 {
+    if (repair == BatchedRepair::LineCents) return roundVoucherLines(connection, low, high);
     return connection.exec("UPDATE " + batchedRepairTable(repair) + " SET " + batchSet(repair) + " WHERE " +
                                rangeWhere(repair),
                            {{"LO", low}, {"HI", high}});
@@ -171,6 +281,39 @@ qint64 rowsNeedingRepair(db::Connection& connection, BatchedRepair repair, qint6
         .scalar("SELECT COUNT(*) FROM " + batchedRepairTable(repair) + " WHERE " + rangeWhere(repair),
                 {{"LO", low}, {"HI", high}})
         .toLongLong();
+}
+
+QList<UnroundedLine> linesLeftUnrounded(db::Connection& connection)
+{
+    db::Query q(connection,
+                "SELECT H.TEKSICNO, H.MUKNO, H.THKFISNO, H.HARNO, H.YIL, H.DONEM, H.TUTAR, H.KDV, H.GEC, H.THSFISNO, H.YFISNO,"
+                " H.TAKFISNO, H.ICRANO, (SELECT MAX(V.IRSNO) FROM TAHAK V WHERE V.TUR=H.TUR AND V.TEKSICNO=H.TEKSICNO"
+                " AND V.MUKNO=H.MUKNO AND V.THKFISNO=H.THKFISNO) FROM THKTHS H WHERE H.TUR=" ZERPA_OWN_TUR " AND NOT (" +
+                    roundableSql("H") + ") AND (" + lineNeedsCents("H") + ") ORDER BY H.MUKNO, H.THKFISNO, H.HARNO");
+    q.exec();
+    QList<UnroundedLine> out;
+    while (q.next()) {
+        UnroundedLine u;
+        u.TEKSICNO = q.value(0).toLongLong();
+        u.MUKNO = q.value(1).toLongLong();
+        u.THKFISNO = q.value(2).toLongLong();
+        u.HARNO = q.value(3).toLongLong();
+        u.YIL = q.value(4).toString().trimmed();
+        u.DONEM = q.value(5).toInt();
+        u.TUTAR = Money::fromVariant(q.value(6));
+        u.KDV = Money::fromVariant(q.value(7));
+        u.GEC = Money::fromVariant(q.value(8));
+        // Why, by the frozen-line rule (the declaration that made a line does not freeze it here).
+        LedgerLine line;
+        line.HARNO = u.HARNO;
+        line.THSFISNO = q.value(9).toLongLong();
+        line.YFISNO = q.value(10).toLongLong();
+        line.TAKFISNO = q.value(11).toLongLong();
+        line.ICRANO = q.value(12).toLongLong();
+        u.why = lineGuard(line, q.value(13).toLongLong());
+        out << u;
+    }
+    return out;
 }
 
 // --- orphans --------------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/money.h"
+#include "ledger/ledger.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -28,9 +31,16 @@ struct RepairOutcome {
 // ledger moves in a few dozen statements and a range that fails can be split until the rows
 // that cannot be written are found. Every one is idempotent.
 enum class BatchedRepair {
-    // THKTHS by HARNO: TUTAR, KDV and GEC cut to kuruş as the money type rounds (read as four
-    // decimals, half away from zero); an empty amount becomes 0; an amount too large to be money
-    // anyone typed (1e14 and above) stays to be seen in the report.
+    // THKTHS by THKFISNO: the lines of a voucher that a rounding may touch (open, and frozen by
+    // nothing but the declaration that made them: unfrozenLineSql without its declaration guard)
+    // cut to kuruş so that they still add up as they did, TUTAR and KDV each on its own: every
+    // line but the voucher's last (by line number) rounded as the money type rounds (read as
+    // four decimals, half away from zero), the last taking what is left; GEC of each cut to
+    // kuruş; an empty amount becomes 0. A paid, transferred, restructured, scheduled or enforced
+    // line stays as it is (linesLeftUnrounded lists those that are not in kuruş), so no voucher,
+    // receipt or dispatch list changes its total. A voucher with an amount too large to be money
+    // anyone typed (1e14 and above) stays to be seen in the report. The condition of
+    // batchedRepairSql names the lines that are not in kuruş.
     LineCents,
     // TAHAK by THKFISNO: the total is the sum of TUTAR + KDV of the voucher's lines (0 without
     // lines), where it differs as money of four decimals; an empty total counts as 0.
@@ -45,10 +55,27 @@ QString batchedRepairKey(BatchedRepair repair);
 // The rows the repair changes, as a condition on the bare table name: the report lists exactly
 // these (a voucher total that differs from its lines).
 QString batchedRepairSql(BatchedRepair repair);
-// Repairs the rows with low <= key < high that need it; returns how many were changed.
+// Repairs the rows with low <= key < high that need it; returns how many were changed. A line
+// another desk changed since it was read fails the batch (db::DbError), which then changes nothing.
 int repairBatch(db::Connection& connection, BatchedRepair repair, qint64 low, qint64 high);
 // How many rows with low <= key < high still need the repair (what a refused batch left).
 qint64 rowsNeedingRepair(db::Connection& connection, BatchedRepair repair, qint64 low, qint64 high);
+
+// A line the two-decimal formatting leaves as it is though it is not in whole kuruş, with why:
+// money received or sent to accounting is not rounded after the fact.
+struct UnroundedLine {
+    qint64 TEKSICNO = 0;
+    qint64 MUKNO = 0;
+    qint64 THKFISNO = 0;
+    qint64 HARNO = 0;
+    QString YIL;
+    int DONEM = 0;
+    Money TUTAR;
+    Money KDV;
+    Money GEC;
+    LineGuard why = LineGuard::None;
+};
+QList<UnroundedLine> linesLeftUnrounded(db::Connection& connection);
 
 // --- rows that miss their counterpart ----------------------------------------------------------
 

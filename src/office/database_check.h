@@ -90,11 +90,16 @@ public:
 
     // --- ledger ---
 
-    // "Kuruş alanlarının Formatlanması (#.##)": TUTAR, KDV and GEC of every property-tax ledger
-    // line cut to kuruş (half away from zero, as the money type rounds); an empty amount becomes
-    // 0. Amounts are read as money of four decimals, so a line already in whole kuruş is left
-    // as it is.
+    // "Kuruş alanlarının Formatlanması (#.##)": the property-tax ledger lines cut to kuruş by
+    // voucher, as ledger::BatchedRepair::LineCents does it: a voucher's open lines still add up
+    // as they did (the last takes what is left), and a line that is paid, transferred,
+    // restructured, in a plan or under enforcement stays as it is; those not in kuruş are
+    // counted in the log (the window lists them, unroundedLineRows). An empty amount becomes 0;
+    // a line already in whole kuruş is left as it is.
     RepairCount formatLedgerAmounts();
+    // The lines the formatting leaves as they are though they are not in kuruş, one display row
+    // each (taxpayer, voucher, line, period, amounts and why).
+    QStringList unroundedLineRows();
     // "Thk Fişi Tutarlarını düzenle": each accrual voucher's total set to the sum of its lines'
     // amounts and VAT (0 without lines) where it differs as money of four decimals.
     RepairCount repairAccrualTotals();
@@ -121,7 +126,9 @@ public:
     // --- generators and indexes ---
 
     // "Generatör Kontrolü": every generator of the list set to the highest number in use in
-    // every table that holds its numbers, never back. GEN_GECNO goes back to 0 only when no
+    // every table that holds its numbers, never back. The receipt numbers the receipt generator
+    // passes over (a number typed ahead of it) are recorded as unused, with the check's own
+    // reason (ledger/unused_receipts.h), so every receipt number drawn stays explained. GEN_GECNO goes back to 0 only when no
     // scratch rows exist and no other desk is attached. Nothing under Oracle.
     QList<GeneratorChange> resyncGenerators();
     // "İndeks Kontrolü": statistics of every index of the list recomputed, missing ones created,
@@ -183,6 +190,9 @@ private:
 inline const QString kCheckLongWork = QStringLiteral("İşlem uzun sürebilir, Lütfen Bekleyiniz... ");
 inline const QString kCheckReportEnd = QStringLiteral("Kontrol İşlemi Sona Erdi..");
 // Said when the scratch tables stay as they are because other desks are connected.
+// The list window of the lines the formatting left as they were.
+inline const QString kUnroundedLinesTitle = QStringLiteral("Yuvarlanmayan Hareketler");
+QString unroundedLinesText(qint64 count);
 inline const QString kScratchInUseMessage =
     QStringLiteral("DİKKAT! Veritabanına bağlı başka kullanıcılar var. Geçici tablolar boşaltılmadı.");
 

@@ -6,6 +6,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "office/database_check_internal.h"
+#include "ledger/unused_receipts.h"
+
+#include <QDateTime>
 
 #include <QHash>
 #include <algorithm>
@@ -204,12 +207,21 @@ QList<GeneratorChange> DatabaseCheck::resyncGenerators()
 
     db::Transaction unit(connection_);
     int passed = 0;
+    qint64 passedReceipts = 0;
     const int total = int(generatorRules().size());
     for (const GeneratorRule& rule : generatorRules()) {
         progress(passed++, total);
         if (rule.firebirdOnly && connection_.type() != db::DbType::Firebird) continue;
         if (rule.number == QLatin1String("MAKNO")) {
-            setGeneratorForward(rule.number, highestReceipt(connection_), &changes);
+            // A receipt number typed ahead of the generator: the numbers the generator passes
+            // over to reach it were drawn by nobody and are on no voucher. Each is recorded as
+            // unused, with the check's own reason, so every number drawn stays explained.
+            const qint64 highest = highestReceipt(connection_);
+            const qint64 current = currentGenerator(rule.number);
+            if (highest > current && !setGeneratorStatement(connection_.type(), rule.number, highest).isEmpty())
+                passedReceipts = ledger::recordPassedReceipts(connection_, current, highest, ledger::kUnusedPassedByCheck,
+                                                              QDateTime::currentDateTime());
+            setGeneratorForward(rule.number, highest, &changes);
         } else if (rule.number == QLatin1String("GECNO")) {
             // The scratch number keys the rows of the screens open on the desks. It starts again
             // from 0 only when nothing can hold one: no scratch rows and no other desk.
@@ -234,6 +246,10 @@ QList<GeneratorChange> DatabaseCheck::resyncGenerators()
     progress(total, total);
     for (const GeneratorChange& c : changes)
         log(QStringLiteral("       %1: %2 -> %3").arg(c.generator).arg(c.before).arg(c.after));
+    if (passedReceipts > 0)
+        log(QStringLiteral("       %1 makbuz numarası kullanılmadan atlandı; kullanılmayan makbuz numaralarına "
+                           "kaydedildi.")
+                .arg(passedReceipts));
     log(QStringLiteral("Generatör Kontrol&Düzeltme İşlemi Sona Erdi.."));
     return changes;
 }

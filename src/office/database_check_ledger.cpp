@@ -26,13 +26,59 @@ RepairCount countOf(const ledger::RepairOutcome& outcome)
 
 // --- two-decimal formatting and totals --------------------------------------------------------
 
+namespace {
+
+// Why the formatting leaves a line, in a word or two.
+QString leftBecause(ledger::LineGuard guard)
+{
+    switch (guard) {
+    case ledger::LineGuard::Collected: return QStringLiteral("tahsil edilmiş");
+    case ledger::LineGuard::Restructured: return QStringLiteral("yapılandırılmış");
+    case ledger::LineGuard::Transferred: return QStringLiteral("muhasebeye aktarılmış");
+    case ledger::LineGuard::Instalment: return QStringLiteral("taksitlendirilmiş");
+    case ledger::LineGuard::Enforcement: return QStringLiteral("icrada");
+    case ledger::LineGuard::Declaration:
+    case ledger::LineGuard::None: break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString unroundedLinesText(qint64 count)
+{
+    return QStringLiteral("DİKKAT! Kuruş hanesi iki haneyi aşan %1 hareket tahsil edilmiş, muhasebeye aktarılmış ya da "
+                          "yapılandırma, taksit veya icra kaydında olduğu için olduğu gibi bırakıldı.\n"
+                          "Bu hareketlerin tutarları fiş ve makbuz toplamlarını değiştirmemek için yuvarlanmadı.")
+        .arg(count);
+}
+
 RepairCount DatabaseCheck::formatLedgerAmounts()
 {
     log(kCheckLongWork);
     const RepairCount count = runBatched(BatchedUpdate::onLedger(ledger::BatchedRepair::LineCents));
     logCount(count, "THKTHS");
+    const QStringList left = unroundedLineRows();
+    if (!left.isEmpty()) {
+        log(QStringLiteral("       %1 hareket olduğu gibi bırakıldı (tahsil edilmiş ya da aktarılmış):").arg(left.size()));
+        for (const QString& row : left) log(QStringLiteral("       ") + row);
+    }
     log(QStringLiteral("Formatlama İşlemi Sona Erdi "));
     return count;
+}
+
+QStringList DatabaseCheck::unroundedLineRows()
+{
+    QStringList rows;
+    for (const ledger::UnroundedLine& u : ledger::linesLeftUnrounded(connection_))
+        rows << QStringLiteral("Mük No:%1 ThkFişNo:%2 Hareket No:%3 (%4/%5) Tutar:%6 KDV:%7 Gecikme:%8 %9")
+                    .arg(u.MUKNO)
+                    .arg(u.THKFISNO)
+                    .arg(u.HARNO)
+                    .arg(u.YIL)
+                    .arg(u.DONEM)
+                    .arg(u.TUTAR.toPlain(4), u.KDV.toPlain(4), u.GEC.toPlain(4), leftBecause(u.why));
+    return rows;
 }
 
 RepairCount DatabaseCheck::repairAccrualTotals()

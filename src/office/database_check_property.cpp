@@ -4,8 +4,11 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_rows.h"
 #include "office/database_check_internal.h"
 #include "shell/rights.h"
+
+#include <QSet>
 
 namespace shell {
 
@@ -128,21 +131,47 @@ RepairCount DatabaseCheck::completeRights()
     }
     // Every other user gets the administrator's codes within 1..160 he lacks, with the letters a
     // new user gets (rights.h): never the users administration, which only the administrator
-    // hands out.
+    // hands out. Each user is held while his rows are added, so that a user another desk deletes
+    // meanwhile either waits for this unit or, deleted first, is passed over: no rights row is
+    // left without its user.
     QList<int> codes;
     auto q = connection_.prepare("SELECT KOD FROM RIGHTS WHERE HNO=1 AND KOD BETWEEN 1 AND 160 ORDER BY KOD");
     q.exec();
     while (q.next()) codes << q.value(0).toInt();
-    for (int code : codes) {
-        const RightLetterSet letters = startingLetters(code, false);
-        count.changed += connection_.exec(
-            "INSERT INTO RIGHTS(HNO,KOD,G,K,D,S) SELECT U.HNO, CAST(:KD AS SMALLINT), CAST(:G AS VARCHAR(1)), CAST(:K AS VARCHAR(1)),"
-            " CAST(:D AS VARCHAR(1)), CAST(:S AS VARCHAR(1)) FROM USERS U WHERE U.HNO>1"
-            " AND NOT EXISTS (SELECT 1 FROM RIGHTS X WHERE X.HNO=U.HNO AND X.KOD=:KD2)",
-            {{"KD", code}, {"G", letters.G}, {"K", letters.K}, {"D", letters.D}, {"S", letters.S}, {"KD2", code}});
+    QList<int> users;
+    auto u = connection_.prepare("SELECT HNO FROM USERS WHERE HNO>1 ORDER BY HNO");
+    u.exec();
+    while (u.next()) users << u.value(0).toInt();
+    db::Query insert(connection_, "INSERT INTO RIGHTS(HNO,KOD,G,K,D,S) VALUES(:H,:KD,:G,:K,:D,:S)");
+    for (int hno : users) {
+        try {
+            if (!db::holdRow(connection_, QStringLiteral("USERS"), {{"HNO", hno}})) continue;
+        } catch (const db::DbError& e) {
+            // Deleted or changed at another desk since this unit began: his rows wait for the
+            // next run.
+            if (e.failure() != db::Failure::UpdateConflict && e.failure() != db::Failure::LockConflict) throw;
+            ++count.failed;
+            if (count.firstError.isEmpty()) count.firstError = firstLine(e.reason());
+            continue;
+        }
+        QSet<int> held;
+        auto r = connection_.prepare("SELECT KOD FROM RIGHTS WHERE HNO=:H");
+        r.bind("H", hno).exec();
+        while (r.next()) held.insert(r.value(0).toInt());
+        for (int code : codes) {
+            if (held.contains(code)) continue;
+            const RightLetterSet letters = startingLetters(code, false);
+            insert.bind({{"H", hno}, {"KD", code}, {"G", letters.G}, {"K", letters.K}, {"D", letters.D}, {"S", letters.S}})
+                .exec();
+            ++count.changed;
+        }
     }
     unit.commit();
     log(QStringLiteral("       %1 RIGHTS kaydı eklendi.").arg(count.changed));
+    if (count.failed > 0)
+        log(QStringLiteral("       %1 kullanıcının hakları başka bir bilgisayarda değiştiği için eklenmedi: %2")
+                .arg(count.failed)
+                .arg(count.firstError));
     log(QStringLiteral("Kullancı Hakları Kontrol Edildi."));
     return count;
 }

@@ -64,18 +64,30 @@ QStringList schemaStatements(const QString& file)
     return statements;
 }
 
-void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
+void createSchema(db::Connection& connection, const CreationStepHook& afterStep, const progress::Report& progress)
 {
     const bool marked = connection.params().type == db::DbType::Firebird;
     if (marked)
         connection.exec(QStringLiteral("COMMENT ON DATABASE IS '") + creationMarkText(QDateTime::currentDateTime()) +
                         "'");
+    QList<QStringList> files;
+    qint64 total = 1;   // the first rows
+    for (const QString& file : schemaFiles()) {
+        files << schemaStatements(file);
+        total += files.last().size();
+    }
+    qint64 done = 0;
+    const auto stepDone = [&] {
+        if (!progress::goOn(progress, ++done, total)) throw db::DbError(kCreationStoppedMessage);
+    };
     // Each DDL statement commits on its own: Firebird keeps metadata changes of an open
     // transaction out of reach of the statements that follow them.
-    for (const QString& file : schemaFiles()) {
-        for (const QString& statement : schemaStatements(file))
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        for (const QString& statement : files[i]) {
             connection.exec(statement);
-        if (afterStep) afterStep(file);
+            stepDone();
+        }
+        if (afterStep) afterStep(schemaFiles().at(i));
     }
 
     db::Transaction unit(connection);
@@ -100,6 +112,7 @@ void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
     }
     unit.commit();
     if (afterStep) afterStep(QStringLiteral("rows"));
+    stepDone();
     // The completion mark, last of all.
     if (marked) connection.exec(QStringLiteral("COMMENT ON DATABASE IS '") + kCompleteMark + "'");
 }
@@ -151,7 +164,8 @@ QString creationFileOf(const QString& database)
     return database + ".olusturuluyor";
 }
 
-void createWorkingYearDatabase(const db::ConnectionParams& params, const CreationStepHook& afterStep)
+void createWorkingYearDatabase(const db::ConnectionParams& params, const CreationStepHook& afterStep,
+                               const progress::Report& progress)
 {
     if (!params.host.isEmpty()) {
         // A server's files are out of reach for a rename: the file is made in place, and
@@ -163,7 +177,7 @@ void createWorkingYearDatabase(const db::ConnectionParams& params, const Creatio
             if (afterStep) afterStep(QStringLiteral("database"));
             db::Connection connection(params);
             connection.open();
-            createSchema(connection, afterStep);
+            createSchema(connection, afterStep, progress);
             connection.close();
         } catch (...) {
             held.detach();
@@ -189,7 +203,7 @@ void createWorkingYearDatabase(const db::ConnectionParams& params, const Creatio
         {
             db::Connection connection(work);
             connection.open();
-            createSchema(connection, afterStep);
+            createSchema(connection, afterStep, progress);
             checkWorkingYearDatabase(connection);
             connection.close();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/connection_params.h"
+#include "platform/progress/progress.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,9 +27,16 @@ QStringList schemaStatements(const QString& file);
 // failures through it.
 using CreationStepHook = std::function<void(const QString& step)>;
 
+// The creation takes some seconds (every table, index and collation of the program): it reports
+// after each statement how far it came, and a stop (the report answering false) ends it with
+// kCreationStoppedMessage, leaving nothing a start accepts (see createWorkingYearDatabase).
+inline const QString kCreationStoppedMessage =
+    QStringLiteral("Çalışma yılının veritabanının oluşturulması durduruldu; veritabanı oluşturulmadı.");
+
 // Creates every table, generator and index of the main database on an empty database and
 // writes the first rows of the one-row settings tables.
-void createSchema(db::Connection& connection, const CreationStepHook& afterStep = {});
+void createSchema(db::Connection& connection, const CreationStepHook& afterStep = {},
+                  const progress::Report& progress = {});
 
 // Creates a new working-year database file with the whole schema, all or nothing. A local file
 // is made under a temporary name beside its place (see creationFileOf) and renamed to its own
@@ -36,7 +44,8 @@ void createSchema(db::Connection& connection, const CreationStepHook& afterStep 
 // killed at any moment leaves either no file under the name or a complete one. A leftover of
 // an earlier, interrupted creation is removed first. On a server the file is made in place and
 // dropped again when a step fails.
-void createWorkingYearDatabase(const db::ConnectionParams& params, const CreationStepHook& afterStep = {});
+void createWorkingYearDatabase(const db::ConnectionParams& params, const CreationStepHook& afterStep = {},
+                               const progress::Report& progress = {});
 // The temporary name a local creation works under.
 QString creationFileOf(const QString& database);
 

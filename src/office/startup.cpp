@@ -9,6 +9,7 @@
 #include "office/menu_items.h"
 #include "office/settings_file.h"
 #include "office/upgrade_steps.h"
+#include "platform/progress/progress_window.h"
 
 #include <QLoggingCategory>
 
@@ -84,7 +85,9 @@ void StartupController::openYear()
 {
     globals_.ConnectFailed = false;
     try {
-        opening_ = openWorkingYear(dm_, globals_, store_, creationHook_, askUser);
+        // A first start may make the year: some seconds of work, shown as it goes.
+        progress::ProgressWindow making(kYearCreationText, nullptr);
+        opening_ = openWorkingYear(dm_, globals_, store_, creationHook_, askUser, making.report());
     } catch (const ScriptedMessages::Unanswered&) {
         throw;
     } catch (const std::exception& e) {
@@ -337,15 +340,14 @@ bool StartupController::workYearSwitch(const QDate& today)
     }
     // The new year is opened and checked on a connection of its own: the current year stays
     // open and in use, and stays the stored year, until the new one is known to be a working-year
-    // database of this program. A missing year on a server may be created (asked first); a
-    // missing local file is only reported.
+    // database of this program. The switch makes no database and replaces none: an empty year
+    // would hold no taxpayer, no debt of the year before and no user, and whoever switched would
+    // work there with every right. A missing year is "Veritabanı Bulunamadı"; the office makes
+    // its next year from the current one before it switches (README), and sets up a new place in
+    // the connection settings.
     MainDatabaseSettings place = globals_.mainDatabase();
     place.YIL = year;
-    const bool onServer = !place.SRV.trimmed().isEmpty();
-    YearDatabase opened = openYearDatabase(place, [onServer](YearQuestion question, const QString& database) {
-        if (question == YearQuestion::CreateMissing && !onServer) return false;
-        return askUser(question, database);
-    });
+    YearDatabase opened = openYearDatabase(place, [](YearQuestion, const QString&) { return false; });
     if (!opened.connection) {
         showWarning(opened.message.startsWith("Veritabanı Bulunamadı") ? QStringLiteral("Veritabanı Bulunamadı")
                                                                        : "DİKKAT! " + opened.message);

@@ -184,7 +184,13 @@ void TFRMDKONT::perform(Operation operation)
     case Operation::Generators: check.resyncGenerators(); break;
     case Operation::ShareRatios: check.completeShareRatios(); break;
     case Operation::ComputedAreas: check.recomputeAreas(); break;
-    case Operation::FormatAmounts: check.formatLedgerAmounts(); break;
+    case Operation::FormatAmounts: {
+        check.formatLedgerAmounts();
+        // Money received or sent is never rounded after the fact: the lines left so are listed.
+        const QStringList left = check.unroundedLineRows();
+        if (!left.isEmpty()) showWarningWithRows(unroundedLinesText(left.size()), kUnroundedLinesTitle, left);
+        break;
+    }
     case Operation::AccrualTotals: check.repairAccrualTotals(); break;
     case Operation::CollectionTotals: check.repairCollectionTotals(); break;
     case Operation::ScratchReset:

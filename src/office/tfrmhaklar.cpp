@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
+#include "shell/rights.h"
 #include "shell/screen_panels.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
@@ -11,6 +12,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -60,6 +62,10 @@ TFRMHAKLAR::TFRMHAKLAR(TDM& dm, GlobalSettings& settings, QWidget* parent)
     setWindowTitle(QStringLiteral("KULLANICI YETKİLERİ"));
     setScreenRight(kUsersRightCode);
     auto* layout = new QVBoxLayout(this);
+    LblKullanici = new QLabel(this);
+    LblKullanici->setObjectName("LblKullanici");
+    LblKullanici->setStyleSheet("font-weight: bold;");
+    layout->addWidget(LblKullanici);
     G = letterGroup(this, layout, QStringLiteral("Giriş Yetkisi"));
     K = letterGroup(this, layout, QStringLiteral("Kayıt Yetkisi"));
     D = letterGroup(this, layout, QStringLiteral("Değişiklik Yetkisi"));
@@ -78,6 +84,8 @@ void TFRMHAKLAR::showEvent(QShowEvent* event)
 
 void TFRMHAKLAR::activate()
 {
+    const QString right = rightCodeName(edit_.code);
+    LblKullanici->setText(QStringLiteral("Kullanıcı: %1\nBölüm: %2").arg(edit_.login, right.isEmpty() ? QString::number(edit_.code) : right));
     read_ = readRightsRow(dm_.main(), edit_.userNo, edit_.code);
     showLetter(G, read_ ? read_->G : QString());
     showLetter(K, read_ ? read_->K : QString());
@@ -97,7 +105,8 @@ void TFRMHAKLAR::save()
     row.K = letterOf(K, shown.K);
     row.D = letterOf(D, shown.D);
     row.S = letterOf(S, shown.S);
-    const RightsSave result = read_ ? saveRightsRow(dm_.main(), edit_.userNo, row, read_) : RightsSave::Missing;
+    const RightsSave result =
+        read_ ? saveRightsRow(dm_.main(), edit_.userNo, row, read_, edit_.login) : RightsSave::Missing;
     if (result != RightsSave::Saved) {
         showWarning(rightsSaveMessage(result));
         return;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include "platform/progress/progress_window.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -203,10 +204,16 @@ void TFRMSYSTEM::save()
     // stays open and in use until the new one is known to be a working-year database. A local
     // file was looked for above; a year missing on the server is created once the user agrees.
     const bool onServer = !candidate.SRV.isEmpty();
-    YearDatabase opened = openYearDatabase(candidate, [onServer](YearQuestion question, const QString& database) {
-        if (question == YearQuestion::CreateMissing && !onServer) return false;
-        return askYesNo(yearQuestionText(question, database));
-    });
+    // A year made on the server takes some seconds: shown as it goes, "Vazgeç" stops it and
+    // leaves nothing under the year's name.
+    progress::ProgressWindow making(kYearCreationText, this);
+    YearDatabase opened = openYearDatabase(
+        candidate,
+        [onServer](YearQuestion question, const QString& database) {
+            if (question == YearQuestion::CreateMissing && !onServer) return false;
+            return askYesNo(yearQuestionText(question, database));
+        },
+        {}, making.report());
     if (!opened.connection) {
         showWarning("Veritabanı Tanımlarında Hata Var\n" + opened.message);
         return;

@@ -189,7 +189,10 @@ void TFRMUSERSTAN::deleteSelectedUser()
         return;
     }
     if (!askYesNo(QStringLiteral("BU KULLANICI SİLİNECEKTİR ONAYLIYORMUSUNUZ"))) return;
-    deleteUser(dm_.main(), chosen.HNO);
+    // Only the user the row showed: another administrator may have deleted him and given his
+    // number to a new user meanwhile.
+    const UserDelete result = deleteUser(dm_.main(), chosen.HNO, chosen.USR);
+    if (result != UserDelete::Deleted) showWarning(userDeleteMessage(result));
     SORGULA();
 }
 
@@ -212,7 +215,7 @@ void TFRMUSERSTAN::editRights()
     // The grid comes back as it stood: the row edited under the cursor where it was, so the
     // next double click at the same place reaches the same right.
     const int scrolled = DBGrid2->verticalScrollBar()->value();
-    if (openRightsEditor) openRightsEditor(RightsEdit{user->HNO, code});
+    if (openRightsEditor) openRightsEditor(RightsEdit{user->HNO, code, user->USR});
     readRights();
     for (int r = 0; r < rights_.size(); ++r)
         if (rights_[r].KOD == code) selectRight(r);

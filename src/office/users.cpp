@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/failures.h"
 #include "platform/db/held_rows.h"
 #include "platform/security/password_hash.h"
 #include "office/login.h"
@@ -76,6 +77,7 @@ QString userSaveMessage(UserSave result)
     case UserSave::PasswordMismatch: return QStringLiteral("ŞİFRENİZİ KONTROL EDİNİZ..");
     case UserSave::EmptyPassword: return QStringLiteral("DİKKAT! Şifre Boş Olamaz.");
     case UserSave::DuplicateName: return QStringLiteral("BU KULLANICI ADI KAYITLIDIR..");
+    case UserSave::NumberTaken: return db::failureText(db::Failure::UniqueKey);
     case UserSave::Missing: return QStringLiteral("DİKKAT! Kullanıcı Kaydı Bulunamadı..");
     case UserSave::ChangedMeanwhile: return db::kChangedSinceReadMessage;
     }
@@ -105,10 +107,11 @@ QString statusValue(const QString& AKTIF)
 
 } // namespace
 
-UserSave addUser(db::Connection& connection, const UserInput& input, int* newUserNo)
+namespace {
+
+// The new user's rows, inside the caller's unit.
+UserSave insertNewUser(db::Connection& connection, const UserInput& input, const QString& hash, int* newUserNo)
 {
-    const QString hash = input.password.isEmpty() ? QString() : security::hashPassword(input.password);
-    db::Transaction unit(connection);
     const UserSave check = checkInput(connection, input, 0, true);
     if (check != UserSave::Saved) return check;
     const int hno = connection.scalar("SELECT MAX(HNO) SAY FROM USERS").toInt() + 1;
@@ -121,6 +124,9 @@ UserSave addUser(db::Connection& connection, const UserInput& input, int* newUse
                      {"A", input.ACIK},
                      {"A1", input.ACIK1},
                      {"AK", statusValue(input.AKTIF)}});
+    // Rows at a number no user held are nobody's: the new user takes only his own. The user row
+    // inserted above keeps another desk from adding rows under the number meanwhile.
+    connection.exec("DELETE FROM RIGHTS WHERE HNO=:HN", {{"HN", hno}});
     // Every code of user 1 (those outside 100..200 too) and every code the program checks, with
     // the letters a new user starts with. The first user of an empty table has no administrator
     // to take after and gets no rows here.
@@ -139,9 +145,35 @@ UserSave addUser(db::Connection& connection, const UserInput& input, int* newUse
                          {"S", letters.S}});
     }
     connection.exec("UPDATE RIGHTS SET G='H' WHERE KOD=22 AND HNO=:HN", {{"HN", hno}});
-    unit.commit();
     if (newUserNo) *newUserNo = hno;
     return UserSave::Saved;
+}
+
+// A unique key refused a save: another administrator's user took the name a moment earlier, or
+// only the number. Read after the refused unit, outside it.
+UserSave keyTaken(db::Connection& connection, const QString& name, int userNo)
+{
+    const int taken = connection
+                          .scalar("SELECT COUNT(*) SAY FROM USERS WHERE USR=:U AND HNO<>:H", {{"U", name}, {"H", userNo}})
+                          .toInt();
+    return taken > 0 ? UserSave::DuplicateName : UserSave::NumberTaken;
+}
+
+} // namespace
+
+UserSave addUser(db::Connection& connection, const UserInput& input, int* newUserNo)
+{
+    const QString hash = input.password.isEmpty() ? QString() : security::hashPassword(input.password);
+    try {
+        db::Transaction unit(connection);
+        const UserSave result = insertNewUser(connection, input, hash, newUserNo);
+        if (result == UserSave::Saved) unit.commit();
+        return result;
+    } catch (const db::DbError& e) {
+        // Inside a caller's unit the refusal is the caller's to handle.
+        if (e.failure() != db::Failure::UniqueKey || connection.inTransaction()) throw;
+        return keyTaken(connection, input.USR, 0);
+    }
 }
 
 UserSave changeUser(db::Connection& connection, int userNo, const UserInput& input,
@@ -172,7 +204,13 @@ UserSave changeUser(db::Connection& connection, int userNo, const UserInput& inp
         params.append({"PH", hash});
         params.append({"P", kPasswordFiller});
     }
-    if (connection.exec(sql + " WHERE HNO=:H", params) != 1) throw db::DbError("Kullanıcı bulunamadı.");
+    try {
+        if (connection.exec(sql + " WHERE HNO=:H", params) != 1) throw db::DbError("Kullanıcı bulunamadı.");
+    } catch (const db::DbError& e) {
+        // The name another administrator saved a moment earlier.
+        if (e.failure() != db::Failure::UniqueKey) throw;
+        return UserSave::DuplicateName;
+    }
     unit.commit();
     return UserSave::Saved;
 }
@@ -192,12 +230,26 @@ bool verifyOwnPassword(db::Connection& connection, const QString& loginName, con
     return false;
 }
 
-void deleteUser(db::Connection& connection, int userNo)
+bool holdUserAsShown(db::Connection& connection, int userNo, const QString& login)
+{
+    if (!db::holdRow(connection, QStringLiteral("USERS"), {{"HNO", userNo}})) return false;
+    // The login name exactly as shown: letter case, blanks and all.
+    return connection.scalar("SELECT USR FROM USERS WHERE HNO=:H", {{"H", userNo}}).toString() == login;
+}
+
+QString userDeleteMessage(UserDelete result)
+{
+    return result == UserDelete::Deleted ? QString() : db::kChangedSinceReadMessage;
+}
+
+UserDelete deleteUser(db::Connection& connection, int userNo, const QString& shownLogin)
 {
     db::Transaction unit(connection);
+    if (!holdUserAsShown(connection, userNo, shownLogin)) return UserDelete::ChangedMeanwhile;
     connection.exec("DELETE FROM RIGHTS WHERE HNO=:HN", {{"HN", userNo}});
     connection.exec("DELETE FROM USERS WHERE HNO=:HN", {{"HN", userNo}});
     unit.commit();
+    return UserDelete::Deleted;
 }
 
 std::optional<RightsRow> readRightsRow(db::Connection& connection, int userNo, int code)
@@ -219,9 +271,11 @@ QString rightsSaveMessage(RightsSave result)
 }
 
 RightsSave saveRightsRow(db::Connection& connection, int userNo, const RightsRow& row,
-                         const std::optional<RightsRow>& asRead)
+                         const std::optional<RightsRow>& asRead, const std::optional<QString>& shownLogin)
 {
     db::Transaction unit(connection);
+    // The user the screen named, held: never another who was given his number meanwhile.
+    if (shownLogin && !holdUserAsShown(connection, userNo, *shownLogin)) return RightsSave::ChangedMeanwhile;
     if (asRead) {
         // The row as it is now, held until the unit ends, against the row as the editor read it:
         // another administrator's letters saved meanwhile are never written over.

@@ -59,7 +59,11 @@ enum class UserSave {
     EmptyName,          // "KULLANICI ADI HATALI.."
     PasswordMismatch,   // "ŞİFRENİZİ KONTROL EDİNİZ.."
     EmptyPassword,      // a new user needs a password
-    DuplicateName,      // "BU KULLANICI ADI KAYITLIDIR.."
+    DuplicateName,      // "BU KULLANICI ADI KAYITLIDIR.." (also when another administrator saved the
+                        // name a moment earlier)
+    NumberTaken,        // another administrator's new user took the number a moment earlier: the
+                        // database layer's sentence for a number taken (db::failureText UniqueKey);
+                        // the next "F5-Kayıt" takes the next number
     Missing,            // the user was deleted meanwhile
     ChangedMeanwhile,   // another administrator changed the user since the editor read him
                         // (db::kChangedSinceReadMessage)
@@ -71,12 +75,16 @@ QString userSaveMessage(UserSave result);
 // the password is stored as a hash, and the user gets a rights row for every code user 1 holds and
 // every code the program checks, with the letters of startingLetters (rights.h): "E" to view and
 // change and "H" to add and delete, except the users administration (148), which a new user gets
-// as "H" on all four letters until the administrator allows it.
+// as "H" on all four letters until the administrator allows it. Rights rows left at the new number
+// by no user (a sibling program's, an earlier delete's) are nobody's: they go, and the new user
+// gets only his own. Two administrators saving at once: the loser is told the name is taken
+// (DuplicateName) or, with another name, that the number was (NumberTaken), and nothing is written.
 UserSave addUser(db::Connection& connection, const UserInput& input, int* newUserNo = nullptr);
 // Changes a user in one unit of work. Both password fields empty keep the password; a typed
 // one (twice) replaces it. The built-in administrator's status is not changed here. With `asRead`
 // (the user as the editor read him) the row is first held and compared: gone is Missing, changed
-// is ChangedMeanwhile, and nothing is written.
+// is ChangedMeanwhile, and nothing is written. A name another administrator saved a moment
+// earlier is DuplicateName.
 UserSave changeUser(db::Connection& connection, int userNo, const UserInput& input,
                     const std::optional<UserRow>& asRead = std::nullopt);
 
@@ -84,8 +92,17 @@ UserSave changeUser(db::Connection& connection, int userNo, const UserInput& inp
 // the main window shows) must verify. A name without a row passes with an empty password.
 bool verifyOwnPassword(db::Connection& connection, const QString& loginName, const QString& typed, int scrambleShift);
 
-// Deletes the user's rights and then the user, in one unit of work.
-void deleteUser(db::Connection& connection, int userNo);
+// "F10-Kullanıcı Sil" on the row of user `userNo` that showed the login name `shownLogin`: in one
+// unit of work the user is read under lock and, only while he still is that login, his rights and
+// then he are deleted. A user deleted meanwhile, or whose number now holds another login (he was
+// deleted and his number given to a new user, or renamed), is ChangedMeanwhile
+// (db::kChangedSinceReadMessage) and nothing is deleted.
+enum class UserDelete { Deleted, ChangedMeanwhile };
+UserDelete deleteUser(db::Connection& connection, int userNo, const QString& shownLogin);
+QString userDeleteMessage(UserDelete result);
+// Whether user `userNo` is there and still the login `login`, his row held until the unit ends
+// (inside a unit only).
+bool holdUserAsShown(db::Connection& connection, int userNo, const QString& login);
 
 // The user's rights row of `code`, as the rights editor reads it; nothing when there is none.
 std::optional<RightsRow> readRightsRow(db::Connection& connection, int userNo, int code);
@@ -98,11 +115,15 @@ enum class RightsSave {
 };
 // The message of a refused save, empty for Saved.
 QString rightsSaveMessage(RightsSave result);
-// Stores the four letters of one rights row, in one unit of work. With `asRead` (the row as the
-// rights editor read it) the row is first held and compared: gone is Missing, changed is
-// ChangedMeanwhile, and nothing is written. A row that is not there is Missing.
+// Stores the four letters of one rights row, in one unit of work. With `shownLogin` (the login
+// name the users screen showed for the user) the user is first held and must still be that login,
+// else ChangedMeanwhile: rights picked for one user are never written onto another who got his
+// number. With `asRead` (the row as the rights editor read it) the row is then held and compared:
+// gone is Missing, changed is ChangedMeanwhile, and nothing is written. A row that is not there
+// is Missing.
 RightsSave saveRightsRow(db::Connection& connection, int userNo, const RightsRow& row,
-                         const std::optional<RightsRow>& asRead = std::nullopt);
+                         const std::optional<RightsRow>& asRead = std::nullopt,
+                         const std::optional<QString>& shownLogin = std::nullopt);
 
 enum class PasswordChange { Saved, OldPasswordWrong, Mismatch, EmptyPassword, NoSuchUser };
 QString passwordChangeMessage(PasswordChange result);

@@ -16,10 +16,13 @@ struct UserEdit {
 // Opens the user editor; true when it stored the user.
 bool openUserEditor(const UserEdit& edit);
 
-// "KULLANICI YETKİLERİ": the four letters of one rights row.
+// "KULLANICI YETKİLERİ": the four letters of one rights row of the user the users screen showed
+// under the login name `login`; the editor names him, and its save writes only while he still is
+// that login.
 struct RightsEdit {
     int userNo = 0;
     int code = 0;
+    QString login;
 };
 // Opens the rights editor; true when it stored the row.
 bool openRightsEditor(const RightsEdit& edit);

@@ -65,12 +65,13 @@ QString refusalText(db::AttachFailure failure, const db::ConnectionParams& param
 }
 
 // Creates the year's database; true when it is there afterwards, else the message is set.
-bool create(const db::ConnectionParams& params, const CreationStepHook& afterStep, YearDatabase& out)
+bool create(const db::ConnectionParams& params, const CreationStepHook& afterStep, const progress::Report& progress,
+            YearDatabase& out)
 {
     try {
         if (params.host.isEmpty() && !QDir().mkpath(QFileInfo(params.database).absolutePath()))
             throw db::DbError("Veritabanı klasörü oluşturulamadı: " + QFileInfo(params.database).absolutePath());
-        createWorkingYearDatabase(params, afterStep);
+        createWorkingYearDatabase(params, afterStep, progress);
     } catch (const std::exception& e) {
         // A local creation leaves nothing under the name, one on a server drops what it made.
         qCWarning(yearLog).noquote() << "creation of" << out.database << "failed:" << logTextOf(e);
@@ -121,7 +122,7 @@ namespace {
 // A Firebird year not there yet is made once the user agrees; a server that refuses the
 // attachment for another reason is said. False, with out.message, when the opening ends here.
 bool createIfMissing(const db::ConnectionParams& params, const std::function<bool(YearQuestion)>& agreed,
-                     const CreationStepHook& afterStep, YearDatabase& out)
+                     const CreationStepHook& afterStep, const progress::Report& progress, YearDatabase& out)
 {
     bool missing = false;
     if (params.host.isEmpty()) {
@@ -141,7 +142,7 @@ bool createIfMissing(const db::ConnectionParams& params, const std::function<boo
         out.message = "Veritabanı Bulunamadı: " + out.database;
         return false;
     }
-    return create(params, afterStep, out);
+    return create(params, afterStep, progress, out);
 }
 
 // A creation cut off at `stage` is replaced once the user agrees: looked at again (the question
@@ -150,7 +151,7 @@ bool createIfMissing(const db::ConnectionParams& params, const std::function<boo
 bool replaceUnfinishedYear(std::unique_ptr<db::Connection>& connection, const db::ConnectionParams& params,
                            CreationStage stage, const std::function<CreationStage()>& lookAgain,
                            const std::function<bool(YearQuestion)>& agreed, const CreationStepHook& afterStep,
-                           YearDatabase& out)
+                           const progress::Report& progress, YearDatabase& out)
 {
     const bool empty = stage == CreationStage::Empty;
     if (!agreed(empty ? YearQuestion::ReplaceEmpty : YearQuestion::ReplaceUnfinished)) {
@@ -178,7 +179,7 @@ bool replaceUnfinishedYear(std::unique_ptr<db::Connection>& connection, const db
         out.message = textOf(e);
         return false;
     }
-    if (!create(params, afterStep, out)) return false;
+    if (!create(params, afterStep, progress, out)) return false;
     connection = std::make_unique<db::Connection>(params);
     try {
         connection->open();
@@ -192,7 +193,8 @@ bool replaceUnfinishedYear(std::unique_ptr<db::Connection>& connection, const db
 
 } // namespace
 
-YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& ask, const CreationStepHook& afterStep)
+YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& ask, const CreationStepHook& afterStep,
+                              const progress::Report& progress)
 {
     YearDatabase out;
     db::ConnectionParams params;
@@ -206,7 +208,7 @@ YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& 
     out.database = firebird ? params.firebirdTarget() : params.database;
     const auto agreed = [&](YearQuestion question) { return ask && ask(question, out.database); };
 
-    if (firebird && !createIfMissing(params, agreed, afterStep, out)) return out;
+    if (firebird && !createIfMissing(params, agreed, afterStep, progress, out)) return out;
 
     auto connection = std::make_unique<db::Connection>(params);
     try {
@@ -240,7 +242,7 @@ YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& 
     }
     if (!out.message.isEmpty()) return out;
     if (stage != CreationStage::Complete &&
-        !replaceUnfinishedYear(connection, params, stage, unfinishedStage, agreed, afterStep, out))
+        !replaceUnfinishedYear(connection, params, stage, unfinishedStage, agreed, afterStep, progress, out))
         return out;
     try {
         // A file that opens but is no complete database of this program fails here.
@@ -269,7 +271,7 @@ QString textOfYol(const QSettings& settings)
 }
 
 OpenOutcome openMainDatabase(TDM& dm, QSettings& settings, const MainDatabaseSettings& s, bool firstStart,
-                             const CreationStepHook& afterStep, const YearAsk& ask)
+                             const CreationStepHook& afterStep, const YearAsk& ask, const progress::Report& progress = {})
 {
     // Only the very first start makes a missing year: a local file without a question (the
     // program's first run), one on a server when the user agrees. Later starts never do, so a
@@ -282,7 +284,7 @@ OpenOutcome openMainDatabase(TDM& dm, QSettings& settings, const MainDatabaseSet
         }
         return ask && ask(question, database);
     };
-    YearDatabase year = openYearDatabase(s, startAsk, afterStep);
+    YearDatabase year = openYearDatabase(s, startAsk, afterStep, progress);
     OpenOutcome out;
     out.created = year.created;
     out.database = year.database;
@@ -312,9 +314,9 @@ OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, co
 }
 
 OpenOutcome openWorkingYear(TDM& dm, GlobalSettings& globals, QSettings& settings,
-                            const CreationStepHook& afterStep, const YearAsk& ask)
+                            const CreationStepHook& afterStep, const YearAsk& ask, const progress::Report& progress)
 {
-    return openMainDatabase(dm, settings, globals.mainDatabase(), globals.firstStart(), afterStep, ask);
+    return openMainDatabase(dm, settings, globals.mainDatabase(), globals.firstStart(), afterStep, ask, progress);
 }
 
 YearChangeNote yearChangeReversalsNote(const QString& year, const QList<ledger::CancelledPosting>& waiting)

@@ -24,6 +24,9 @@ class GlobalSettings;
 MainDatabaseSettings readMainDatabaseSettings(const QSettings& settings, const QDate& today,
                                               const QString& defaultFolder);
 
+// What the progress window says while a year's database is made.
+inline const QString kYearCreationText = QStringLiteral("Çalışma yılının veritabanı oluşturuluyor...");
+
 // What opening a year may ask before it makes or replaces a database.
 enum class YearQuestion {
     CreateMissing,       // the year's database is not there: create it?
@@ -59,8 +62,9 @@ struct YearDatabase {
 // shortly, never asked to replace it. A
 // login or a server that refuses gives a Turkish sentence saying what to check; the engine's
 // own words go to the log.
+// A creation reports how far it came to `progress` (the window shows it) and stops when it says so.
 YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& ask,
-                              const CreationStepHook& afterStep = {});
+                              const CreationStepHook& afterStep = {}, const progress::Report& progress = {});
 
 // The result of opening the working year's database at start.
 struct OpenOutcome {
@@ -82,7 +86,8 @@ OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, co
 // The same at start, once the global settings have read (and written back) the stored values:
 // the place comes from them, and "very first start" is what the store said before that.
 OpenOutcome openWorkingYear(TDM& dm, GlobalSettings& globals, QSettings& settings,
-                            const CreationStepHook& afterStep = {}, const YearAsk& ask = {});
+                            const CreationStepHook& afterStep = {}, const YearAsk& ask = {},
+                            const progress::Report& progress = {});
 
 // What a desk is told when it leaves working year `year` for another (switched to or created)
 // while that year still has reversals of cancelled transferred collection vouchers waiting for

@@ -58,6 +58,16 @@ const QMap<QString, QString> kInside = {
     {"registry/search.cpp personLedRows", "registry/search.cpp searchRows"},
     // Behind the unnamed namespace: the public stores of a person's and a parcel's answer call it.
     {"property/land_registry_scratch.cpp storeParsed", "property/land_registry_scratch.cpp storePersonImmovables"},
+    // Each batch of the database check's set-based repairs (the formatting, the totals, the
+    // property figures) is a unit of its own of the repair the plan calls.
+    {"office/database_check.cpp DatabaseCheck::runRange", "office/database_check_ledger.cpp DatabaseCheck::formatLedgerAmounts"},
+    // The orphan repair's steps that make missing voucher headers again.
+    {"office/database_check_ledger.cpp DatabaseCheck::recreateHeaders",
+     "office/database_check_ledger.cpp DatabaseCheck::repairOrphans"},
+    // The own password change stores the new password through it.
+    {"office/login.cpp setUserPassword", "office/users.cpp changeOwnPassword"},
+    // The schema of a year the connection settings make (through createWorkingYearDatabase).
+    {"office/schema.cpp createSchema", "office/working_year.cpp openYearDatabase"},
 };
 
 // Writers no chain can draw, with why.
@@ -71,6 +81,7 @@ const QMap<QString, QString> kNotDrawn = {
     {"ledger/archive.cpp ensureArchiveColumns", "a schema step"},
     {"office/audit_log.cpp ensureAuditArchiveColumns", "a schema step"},
     {"office/login.cpp ensurePasswordHashColumn", "a schema step"},
+    {"office/login.cpp replaceEarlierPasswordFiller", "a schema step"},
     {"office/schema_upgrade.cpp checkSchemaVersion", "the start-up's schema check, which runs the steps"},
     {"office/schema_upgrade.cpp runSchemaStep", "runs one schema step at start-up"},
     {"office/turkish_names.cpp run", "a schema step (the Turkish name collation)"},
@@ -124,23 +135,6 @@ const QMap<QString, QString> kPending = {
     {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::createYear", "definitions"},
     {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::save", "definitions"},
     {"definitions/tfrmdeghes.cpp TFRMDEGHES::HESAPLA", "definitions"},
-    {"office/audit_log.cpp archiveAuditEntries", "admin"},
-    {"office/database_check.cpp DatabaseCheck::runRange", "admin"},
-    {"office/database_check_generators.cpp DatabaseCheck::checkIndexes", "admin"},
-    {"office/database_check_generators.cpp DatabaseCheck::resyncGenerators", "admin"},
-    {"office/database_check_ledger.cpp DatabaseCheck::recreateHeaders", "admin"},
-    {"office/database_check_ledger.cpp DatabaseCheck::renumberArchiveCollisions", "admin"},
-    {"office/database_check_ledger.cpp DatabaseCheck::repairOrphans", "admin"},
-    {"office/database_check_ledger.cpp DatabaseCheck::resetScratchTables", "admin"},
-    {"office/database_check_property.cpp DatabaseCheck::completeRights", "admin"},
-    {"office/login.cpp claimUserPassword", "admin"},
-    {"office/login.cpp replaceEarlierPasswordFiller", "admin"},
-    {"office/login.cpp setUserPassword", "admin"},
-    {"office/schema.cpp createSchema", "admin"},
-    {"office/users.cpp addUser", "admin"},
-    {"office/users.cpp changeUser", "admin"},
-    {"office/users.cpp deleteUser", "admin"},
-    {"office/users.cpp saveRightsRow", "admin"},
     {"rescheduling/restructuring_redating.cpp redate7440Instalments", "schedules"},
     {"rescheduling/restructuring_save.cpp saveRestructuring", "schedules"},
     {"rescheduling/schedule_undo.cpp runScheduleCancellation", "schedules"},

@@ -37,10 +37,10 @@ double amount(db::Connection& c, const QString& sql)
 TEST(LedgerRepairs, BatchesChangeOnlyThePropertyTaxRowsThatNeedItWithinTheirRange)
 {
     auto c = testing_support::openFreshDatabase();
-    // Voucher 10: a line in thousandths and a line with an empty VAT; its total is wrong.
+    // Voucher 10: two lines in thousandths, the second with an empty VAT; its total is wrong.
     voucher(*c, {.THKFISNO = 10, .TUTAR = 0.0});
     line(*c, {.HARNO = 1, .THKFISNO = 10, .TUTAR = 1.005});
-    line(*c, {.HARNO = 2, .THKFISNO = 10, .TUTAR = 5.0, .KDV = std::nullopt});
+    line(*c, {.HARNO = 2, .THKFISNO = 10, .TUTAR = 5.005, .KDV = std::nullopt});
     // Voucher 20 is right, its line 5 paid by collection 50 whose total is wrong.
     voucher(*c, {.THKFISNO = 20, .TUTAR = 10.0});
     line(*c, {.HARNO = 3, .THKFISNO = 20, .TUTAR = 7.0});
@@ -62,7 +62,7 @@ TEST(LedgerRepairs, BatchesChangeOnlyThePropertyTaxRowsThatNeedItWithinTheirRang
         QSet<qint64> needing;   // keys that need the repair
         qint64 inFirstRange;
     } cases[] = {
-        {BatchedRepair::LineCents, "THKTHS", "HARNO", 2, {1, 2}, 1},
+        {BatchedRepair::LineCents, "THKTHS", "THKFISNO", 10, {10}, 0},
         {BatchedRepair::AccrualTotals, "TAHAK", "THKFISNO", 11, {10, 40}, 1},
         {BatchedRepair::CollectionTotals, "TAHSIL", "THSFISNO", 50, {50}, 0},
     };
@@ -73,16 +73,19 @@ TEST(LedgerRepairs, BatchesChangeOnlyThePropertyTaxRowsThatNeedItWithinTheirRang
         // The report's condition names exactly the rows the batches change.
         EXPECT_EQ(numbers(*c, "SELECT " + k.key + " FROM " + k.table + " WHERE " + ledger::batchedRepairSql(k.repair)),
                   k.needing);
-        EXPECT_EQ(ledger::rowsNeedingRepair(*c, k.repair, 0, 1000), k.needing.size());
+        // The lines: both of voucher 10 need cents, and both are written (the second's VAT was empty).
+        const qint64 rows = k.repair == BatchedRepair::LineCents ? 2 : k.needing.size();
+        EXPECT_EQ(ledger::rowsNeedingRepair(*c, k.repair, 0, 1000), rows);
 
         EXPECT_EQ(ledger::repairBatch(*c, k.repair, 0, k.firstRangeEnd), k.inFirstRange);
-        EXPECT_EQ(ledger::rowsNeedingRepair(*c, k.repair, 0, 1000), k.needing.size() - k.inFirstRange);
-        EXPECT_EQ(ledger::repairBatch(*c, k.repair, k.firstRangeEnd, 1000), k.needing.size() - k.inFirstRange);
+        EXPECT_EQ(ledger::rowsNeedingRepair(*c, k.repair, 0, 1000), rows - k.inFirstRange);
+        EXPECT_EQ(ledger::repairBatch(*c, k.repair, k.firstRangeEnd, 1000), rows - k.inFirstRange);
         EXPECT_EQ(ledger::rowsNeedingRepair(*c, k.repair, 0, 1000), 0);
         EXPECT_EQ(ledger::repairBatch(*c, k.repair, 0, 1000), 0);
     }
 
     EXPECT_EQ(amount(*c, "SELECT TUTAR FROM THKTHS WHERE HARNO=1"), 1.01);
+    EXPECT_EQ(amount(*c, "SELECT TUTAR FROM THKTHS WHERE HARNO=2"), 5.0);
     EXPECT_EQ(amount(*c, "SELECT KDV FROM THKTHS WHERE HARNO=2"), 0.0);
     EXPECT_FALSE(c->scalar("SELECT KDV FROM THKTHS WHERE HARNO=2").isNull());
     EXPECT_EQ(amount(*c, "SELECT TUTAR FROM TAHAK WHERE THKFISNO=10"), 6.01);

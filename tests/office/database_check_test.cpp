@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "office/database_check.h"
+#include "ledger/unused_receipts.h"
 #include "shell/rights.h"
 #include "shell/handler_boundary.h"
 #include "shell/scripted_messages.h"
@@ -11,6 +12,7 @@
 #include "support/test_database.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -129,68 +131,97 @@ protected:
 
 // --- two-decimal formatting ---------------------------------------------------------------------
 
-TEST_F(DatabaseCheckTest, FormattingCutsEveryAmountToKurusOnceAndOnlyOnPropertyTaxLines)
+// The formatting cuts a voucher's open lines to kuruş so that they still add up as they did (the
+// amounts and the VAT each on their own, the last line taking what is left), and leaves a line that
+// is money received or sent to accounting as it is: no voucher, receipt or dispatch list changes
+// its total, and the totals repairs after it find nothing to set. It used to round every line on
+// its own: two shares of 7.005 of a voucher of 14.01 became a debt of 14.02, a paid 35.005 became
+// 35.01 and its receipt's total followed, and a transferred 402.005 left its dispatch list.
+TEST_F(DatabaseCheckTest, FormattingRoundsAVouchersOpenLinesToTheSameTotalAndLeavesMoneyReceivedOrSent)
 {
     struct Case {
+        const char* what;
+        int thkfisno;
         int harno;
         std::optional<double> tutar, kdv, gec;
         double tutarAfter, kdvAfter, gecAfter;
-        bool changes;
+        int thsfisno = 0;
         QString tur = "2";
     };
-    // Keys with gaps and batches of two, so that batch edges and the jump over a gap are crossed.
+    // Vouchers numbered with gaps and batches of two, so that batch edges and the jump over a gap
+    // are crossed.
     const Case cases[] = {
-        {1, 2.675, 0.0, 0.0, 2.68, 0, 0, true},                  // a half is rounded away from zero
-        {2, -2.675, std::nullopt, std::nullopt, -2.68, 0, 0, true}, // empty amounts become 0
-        {3, 10.0, 1.8, 0.0, 10.0, 1.8, 0, false},                // already in kuruş
-        {4, 1.00004999, 0.0, 0.0, 1.00004999, 0, 0, false},      // reads as 1.0000: nothing to cut
-        {100, 123.4567, 0.125, 3.3349, 123.46, 0.13, 3.33, true},
-        {101, 1e15, 0.5, 0.0, 1e15, 0.5, 0, false},              // beyond any amount: left alone
-        {5000, 99.999, 0.0, 0.001, 100.0, 0, 0, true},
-        {5001, 2.675, 0.0, 0.0, 2.675, 0, 0, false, "1"},        // another revenue's line
+        {"two shares of a voucher of 14.01", 1, 1, 7.005, 0.0, 0.0, 7.01, 0, 0},
+        {"... the last takes what is left", 1, 2, 7.005, 0.0, 0.0, 7.00, 0, 0},
+        {"a paid line stays", 2, 3, 35.005, 0.0, 0.5, 35.005, 0, 0.5, 50},
+        {"open lines beside it", 2, 4, 10.005, 1.005, 0.0, 10.01, 1.01, 0},
+        {"... the last keeps the half", 2, 5, 5.0, 0.0, 0.0, 4.995, -0.005, 0},
+        {"a transferred voucher's open line stays", 3, 6, 402.005, 0.0, 0.0, 402.005, 0, 0},
+        {"a credit of two halves", 4, 7, -2.675, std::nullopt, std::nullopt, -2.68, 0, 0},
+        {"... empty amounts become 0", 4, 8, -2.675, 0.125, 3.3349, -2.68, 0.13, 3.33},
+        {"... and the last takes the rest of each", 4, 9, 1.0, 0.125, 0.0, 1.01, 0.12, 0},
+        {"already in kuruş", 100, 10, 10.0, 1.8, 0.0, 10.0, 1.8, 0},
+        {"reads as 1.0000: nothing to cut", 101, 11, 1.00004999, 0.0, 0.0, 1.00004999, 0, 0},
+        {"beyond any amount: its voucher is left alone", 5000, 12, 1e15, 0.5, 0.0, 1e15, 0.5, 0},
+        {"... with its other line", 5000, 13, 2.675, 0.0, 0.0, 2.675, 0, 0},
+        {"another revenue's lines", 5001, 14, 2.675, 0.0, 0.0, 2.675, 0, 0, 0, "1"},
+        {"...", 5001, 15, 2.675, 0.0, 0.0, 2.675, 0, 0, 0, "1"},
     };
-    for (const Case& k : cases)
-        line({.harno = k.harno, .thkfisno = 1, .tsn = 1, .mukno = 1, .tutar = k.tutar, .kdv = k.kdv, .gec = k.gec,
-              .tur = k.tur});
+    QHash<int, double> totals;
+    for (const Case& k : cases) {
+        line({.harno = k.harno, .thkfisno = k.thkfisno, .tsn = 1, .mukno = 1, .tutar = k.tutar, .kdv = k.kdv,
+              .gec = k.gec, .thsfisno = k.thsfisno, .tur = k.tur});
+        if (k.tur == "2") totals[k.thkfisno] += k.tutar.value_or(0) + k.kdv.value_or(0);
+    }
+    for (auto it = totals.constBegin(); it != totals.constEnd(); ++it) voucher(it.key(), 1, 1, it.value());
+    c->exec("UPDATE TAHAK SET IRSNO=7 WHERE THKFISNO=3");
+    collection(50, 1, 1, 35.505);
 
     auto dc = check(2);
     const RepairCount first = dc.formatLedgerAmounts();
-    int expected = 0;
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.harno);
-        expected += k.changes;
-        EXPECT_EQ(amount("SELECT TUTAR FROM THKTHS WHERE HARNO=:H", {{"H", k.harno}}), k.tutarAfter);
-        EXPECT_EQ(amount("SELECT KDV FROM THKTHS WHERE HARNO=:H", {{"H", k.harno}}), k.kdvAfter);
-        EXPECT_EQ(amount("SELECT GEC FROM THKTHS WHERE HARNO=:H", {{"H", k.harno}}), k.gecAfter);
+        SCOPED_TRACE(k.what);
+        EXPECT_NEAR(amount("SELECT TUTAR FROM THKTHS WHERE HARNO=:H", {{"H", k.harno}}), k.tutarAfter, 1e-9);
+        EXPECT_NEAR(amount("SELECT KDV FROM THKTHS WHERE HARNO=:H", {{"H", k.harno}}), k.kdvAfter, 1e-9);
+        EXPECT_NEAR(amount("SELECT GEC FROM THKTHS WHERE HARNO=:H", {{"H", k.harno}}), k.gecAfter, 1e-9);
     }
-    EXPECT_EQ(first.changed, expected);
+    EXPECT_EQ(first.changed, 7);
     EXPECT_EQ(first.failed, 0);
-    EXPECT_EQ(number("SELECT COUNT(*) FROM THKTHS WHERE KDV IS NULL OR GEC IS NULL"), 0);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND (KDV IS NULL OR GEC IS NULL)"), 0);
     EXPECT_GT(progressCalls, 3);
-    EXPECT_EQ(text(logLines), text(QStringList({shell::kCheckLongWork, "       4 THKTHS kaydı düzeltildi.",
-                                     "Formatlama İşlemi Sona Erdi "})));
-
+    // The lines left as they were are listed, with why.
+    const QStringList left = dc.unroundedLineRows();
+    ASSERT_EQ(left.size(), 2) << text(left);
+    EXPECT_TRUE(left[0].contains("Hareket No:3") && left[0].endsWith("tahsil edilmiş")) << left[0].toStdString();
+    EXPECT_TRUE(left[1].contains("Hareket No:6") && left[1].endsWith("muhasebeye aktarılmış")) << left[1].toStdString();
+    EXPECT_EQ(text(logLines), text(QStringList({shell::kCheckLongWork, "       7 THKTHS kaydı düzeltildi.",
+                                                "       2 hareket olduğu gibi bırakıldı (tahsil edilmiş ya da aktarılmış):",
+                                                "       " + left[0], "       " + left[1], "Formatlama İşlemi Sona Erdi "})));
+    // Every voucher and the receipt add up as they did: the totals repairs find nothing.
+    EXPECT_EQ(dc.repairAccrualTotals().changed, 0);
+    EXPECT_EQ(dc.repairCollectionTotals().changed, 0);
     EXPECT_EQ(dc.formatLedgerAmounts().changed, 0);
 }
 
-TEST_F(DatabaseCheckTest, ARowThatCannotBeChangedIsCountedAndTheRestAreRepaired)
+TEST_F(DatabaseCheckTest, AVoucherWhoseLineCannotBeChangedIsCountedAndTheOthersAreRounded)
 {
-    // Another desk holds line 3 (a trigger stands in for the lock): the batch it is in is split
-    // until only that line is left out.
+    // Another desk holds line 5 of voucher 3 (a trigger stands in for the lock): the batch it is in
+    // is split until only that voucher is left out, whole.
     c->exec("CREATE EXCEPTION E_LOCKED 'satir kilitli'");
-    c->exec("CREATE TRIGGER T_LOCKED FOR THKTHS BEFORE UPDATE AS BEGIN IF (OLD.HARNO = 3) THEN EXCEPTION E_LOCKED; END");
-    for (int h = 1; h <= 6; ++h) line({.harno = h, .thkfisno = 1, .tsn = 1, .mukno = 1, .tutar = 1.005});
+    c->exec("CREATE TRIGGER T_LOCKED FOR THKTHS BEFORE UPDATE AS BEGIN IF (OLD.HARNO = 5) THEN EXCEPTION E_LOCKED; END");
+    for (int h = 1; h <= 12; ++h) line({.harno = h, .thkfisno = (h + 1) / 2, .tsn = 1, .mukno = 1, .tutar = 1.005});
 
     auto dc = check(100);
     const RepairCount count = dc.formatLedgerAmounts();
-    EXPECT_EQ(count.changed, 5);
-    EXPECT_EQ(count.failed, 1);
+    EXPECT_EQ(count.changed, 10);
+    EXPECT_EQ(count.failed, 2);
     EXPECT_TRUE(count.firstError.contains("satir kilitli")) << count.firstError.toStdString();
     EXPECT_EQ(number("SELECT COUNT(*) FROM THKTHS WHERE TUTAR = 1.01e0"), 5);
-    EXPECT_EQ(amount("SELECT TUTAR FROM THKTHS WHERE HARNO = 3"), 1.005);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM THKTHS WHERE TUTAR = 1.00e0"), 5);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM THKTHS WHERE TUTAR = 1.005e0 AND THKFISNO = 3"), 2);
     ASSERT_EQ(logLines.size(), 4);
-    EXPECT_EQ(logLines[1], "       5 THKTHS kaydı düzeltildi.");
-    EXPECT_TRUE(logLines[2].startsWith("       1 THKTHS kaydı düzeltilemedi: ")) << logLines[2].toStdString();
+    EXPECT_EQ(logLines[1], "       10 THKTHS kaydı düzeltildi.");
+    EXPECT_TRUE(logLines[2].startsWith("       2 THKTHS kaydı düzeltilemedi: ")) << logLines[2].toStdString();
 }
 
 // --- voucher totals -----------------------------------------------------------------------------
@@ -596,6 +627,32 @@ TEST_F(DatabaseCheckTest, GeneratorsMoveUpToEveryNumberInUseAndNeverBack)
         // The next number drawn is above every number in use.
         EXPECT_EQ(c->nextGeneratorValue(k.generator), k.after + 1);
     }
+}
+
+// A receipt number typed ahead of the generator: the generator is moved up to it, and every
+// number it passes over that no voucher carries is recorded as unused with the check's own reason,
+// so that the office's gap check names none of them. It used to move the generator only, leaving
+// the numbers issued nowhere and recorded nowhere.
+TEST_F(DatabaseCheckTest, TheReceiptNumbersTheGeneratorPassesOverAreRecordedAsUnused)
+{
+    setGenerator("MAKNO", 4500);
+    collection(1, 1, 1, 10.0, "N", QDate(2024, 4, 10), 4499);
+    collection(2, 1, 1, 10.0, "N", QDate(2024, 4, 10), 4504);   // typed ahead
+    collection(3, 1, 1, 10.0, "N", QDate(2024, 4, 10), 4502);   // typed ahead as well
+    c->exec("INSERT INTO MAKBOS (MAKNO, MUKNO, VEZNO, USRNO, NEDEN) VALUES (4503, 1, 1, 1, 'EKRAN KAPATILDI')");
+    check().resyncGenerators();
+    EXPECT_EQ(generator("MAKNO"), 4504);
+    QStringList recorded;
+    db::Query q(*c, "SELECT MAKNO, NEDEN FROM MAKBOS ORDER BY MAKNO");
+    q.exec();
+    while (q.next()) recorded << q.value(0).toString() + " " + q.value(1).toString();
+    EXPECT_EQ(text(recorded), text({"4501 " + ledger::kUnusedPassedByCheck, "4503 EKRAN KAPATILDI"}));
+    EXPECT_TRUE(logLines.contains("       1 makbuz numarası kullanılmadan atlandı; kullanılmayan makbuz numaralarına "
+                                  "kaydedildi."))
+        << text(logLines);
+    // A second run passes over nothing.
+    check().resyncGenerators();
+    EXPECT_EQ(number("SELECT COUNT(*) FROM MAKBOS"), 2);
 }
 
 TEST_F(DatabaseCheckTest, GeneratorsOfAnEmptyDatabaseStayAtZero)

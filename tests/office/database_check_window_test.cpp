@@ -78,11 +78,12 @@ protected:
 
     db::Connection& c() { return dm.main(); }
     // A ledger line of taxpayer 1 without its voucher.
-    void orphanLine(int harno, double amount = 10.0)
+    // A line of voucher `voucher` (its own number when 0).
+    void orphanLine(int harno, double amount = 10.0, int voucher = 0, int paidBy = 0)
     {
         c().exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, TUTAR, KDV, GEC,"
-                 " THSFISNO) VALUES ('2', :H, 1, 1, :H, '01', '2024', 1, :T, 0, 0, 0)",
-                 {{"H", harno}, {"T", amount}});
+                 " THSFISNO) VALUES ('2', :V, 1, 1, :H, '01', '2024', 1, :T, 0, 0, :P)",
+                 {{"H", harno}, {"V", voucher > 0 ? voucher : harno}, {"T", amount}, {"P", paidBy}});
     }
     QStringList logLines() const { return window->logText().split('\n'); }
 
@@ -145,6 +146,7 @@ TEST_F(DatabaseCheckWindow, TheWindowSaysWhereItsChecksAreAndItsButtonOffersThem
 TEST_F(DatabaseCheckWindow, OnlyTheAdministratorUsesItWhenLoginsAreOn)
 {
     orphanLine(1, 1.005);
+    orphanLine(2, 1.005, 1);
     auto& gs = shell::globalSettings();
     gs.ETANIM.UDUR = "1";
     gs.LoggedInUserNo = 2;
@@ -162,15 +164,38 @@ TEST_F(DatabaseCheckWindow, OnlyTheAdministratorUsesItWhenLoginsAreOn)
     window->close();
 }
 
+// Money received is never rounded after the fact: the formatting leaves a paid line of half a
+// kuruş as it is, rounds its voucher's open lines to the same total, and lists the paid one in a
+// list window of its own.
+TEST_F(DatabaseCheckWindow, TheFormattingListsThePaidLinesItLeftAsTheyWere)
+{
+    orphanLine(1, 35.005, 1, 50);
+    orphanLine(2, 7.005, 1);
+    orphanLine(3, 7.005, 1);
+    window->show();
+    window->action(Operation::FormatAmounts)->trigger();
+    EXPECT_DOUBLE_EQ(c().scalar("SELECT TUTAR FROM THKTHS WHERE HARNO=1").toDouble(), 35.005);
+    EXPECT_DOUBLE_EQ(c().scalar("SELECT TUTAR FROM THKTHS WHERE HARNO=2").toDouble(), 7.01);
+    EXPECT_DOUBLE_EQ(c().scalar("SELECT TUTAR FROM THKTHS WHERE HARNO=3").toDouble(), 7.0);
+    ASSERT_EQ(messages.lists().size(), 1);
+    ASSERT_EQ(messages.lists().first().size(), 1);
+    EXPECT_TRUE(messages.lists().first().first().contains("Hareket No:1"));
+    EXPECT_TRUE(messages.lists().first().first().endsWith("tahsil edilmiş"));
+    EXPECT_TRUE(messages.texts().join('\n').contains(shell::kUnroundedLinesTitle));
+    window->close();
+}
+
 TEST_F(DatabaseCheckWindow, AMenuItemRunsItsOperationIntoTheLogAndShowingAgainEmptiesIt)
 {
-    for (int h = 1; h <= 10; ++h) orphanLine(h, 1.005);
+    // Five vouchers of two shares each.
+    for (int h = 1; h <= 10; ++h) orphanLine(h, 1.005, (h + 1) / 2);
     window->show();
     window->action(Operation::FormatAmounts)->trigger();
     EXPECT_EQ(text(logLines()), text({shell::kCheckLongWork, "       10 THKTHS kaydı düzeltildi.",
                                       "Formatlama İşlemi Sona Erdi "}));
     EXPECT_EQ(window->PBAR->value(), 100);
-    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM THKTHS WHERE TUTAR = 1.01e0").toInt(), 10);
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM THKTHS WHERE TUTAR = 1.01e0").toInt(), 5);
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM THKTHS WHERE TUTAR = 1.00e0").toInt(), 5);
 
     // Operations share the log; the consistency report starts an empty one.
     window->action(Operation::ShareRatios)->trigger();
@@ -179,7 +204,7 @@ TEST_F(DatabaseCheckWindow, AMenuItemRunsItsOperationIntoTheLogAndShowingAgainEm
     EXPECT_EQ(logLines().first(), shell::kCheckLongWork);
     EXPECT_EQ(logLines().last(), shell::kCheckReportEnd);
     EXPECT_FALSE(window->logText().contains("Formatlama"));
-    EXPECT_TRUE(logLines().contains("Mük No:1 ThkFişNo:7 Hareket No:7 (2024/1) Hareket kaydının ilgili Tahakkuk fişi "
+    EXPECT_TRUE(logLines().contains("Mük No:1 ThkFişNo:4 Hareket No:7 (2024/1) Hareket kaydının ilgili Tahakkuk fişi "
                                     "bulunamadı.. "));
 
     window->hide();

@@ -7,6 +7,8 @@
 #include "office/startup.h"
 #include "office/tfrmmenu.h"
 #include "office/upgrade_steps.h"
+#include "office/schema.h"
+#include "platform/progress/progress_window.h"
 #include "shell/zform.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
@@ -1007,5 +1009,46 @@ TEST_F(Workstation, APeriodCheckThatMovesToAnotherYearNamesTheReversalsTheYearLe
             EXPECT_EQ(messages.lists().at(0), QStringList{"Fiş No:7 Makbuz No:4501 Mükellef No:1  118,00 TL"});
         }
         dm.closeMainDatabase();
+    }
+}
+
+// The first start makes the working year's database: some seconds of work (every table, index and
+// collation), shown step by step in the progress window; its "Vazgeç" stops the creation and
+// leaves nothing a start accepts, and the next start is still the first.
+TEST_F(Workstation, TheYearsCreationShowsItsProgressAndAStopLeavesNoYear)
+{
+    store->remove("YOL");
+    store->remove("YIL");
+    const QString file = folder + "/ZUV" + QString::number(kToday.year()) + ".GDB";
+    for (const qint64 stopAt : {qint64(40), qint64(-1)}) {
+        SCOPED_TRACE(stopAt > 0 ? "stopped" : "to its end");
+        QStringList texts;
+        qint64 steps = 0, lastDone = 0, lastTotal = 0;
+        progress::ScriptedProgress script([&](const QString& text, qint64 done, qint64 total) {
+            if (!texts.contains(text)) texts << text;
+            ++steps;
+            EXPECT_GE(done, lastDone);
+            lastDone = done;
+            lastTotal = total;
+            return stopAt < 0 || steps < stopAt;
+        });
+        controller_.reset();
+        dm.closeMainDatabase();
+        controller().IBASEAC(kToday);
+        EXPECT_EQ(texts, QStringList{shell::kYearCreationText});
+        if (stopAt > 0) {
+            EXPECT_EQ(steps, stopAt);
+            EXPECT_TRUE(globals.ConnectFailed);
+            EXPECT_TRUE(controller().lastOpening().message.contains(shell::kCreationStoppedMessage))
+                << controller().lastOpening().message.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(file));
+            EXPECT_FALSE(QFileInfo::exists(shell::creationFileOf(file)));
+            EXPECT_TRUE(store->value("YOL").toString().isEmpty()) << "the next start is still the first";
+        } else {
+            EXPECT_GT(steps, 100) << "a step a statement";
+            EXPECT_EQ(lastDone, lastTotal);
+            EXPECT_FALSE(globals.ConnectFailed) << controller().lastOpening().message.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(file));
+        }
     }
 }

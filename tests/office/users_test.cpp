@@ -20,7 +20,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -180,11 +182,11 @@ TEST(Users, DeletingRemovesTheRightsAndTheUserInOneUnit)
     c->exec("CREATE EXCEPTION E_KORUMA 'korunuyor'");
     c->exec(QString("CREATE TRIGGER T_KORUMA FOR USERS BEFORE DELETE AS BEGIN IF (OLD.HNO = %1) THEN"
                     " EXCEPTION E_KORUMA; END").arg(kept));
-    EXPECT_THROW(shell::deleteUser(*c, kept), std::exception);
+    EXPECT_THROW(shell::deleteUser(*c, kept, "kalir"), std::exception);
     EXPECT_GT(count(*c, "SELECT COUNT(*) FROM RIGHTS WHERE HNO=:H", {{"H", kept}}), 0);
     EXPECT_FALSE(c->inTransaction());
 
-    shell::deleteUser(*c, hno);
+    EXPECT_EQ(shell::deleteUser(*c, hno, "silinir"), shell::UserDelete::Deleted);
     EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM RIGHTS WHERE HNO=:H", {{"H", hno}}), 0);
     EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM USERS WHERE HNO=:H", {{"H", hno}}), 0);
 }
@@ -420,10 +422,11 @@ TEST_F(UsersScreen, TheEditorsStoreWhatTheyShow)
     EXPECT_FALSE(editor.EdUSR->isEnabled());
     editor.closeFromButton(false);
 
-    // One rights row.
+    // One rights row, of the user the screen named.
     shell::TFRMHAKLAR rights(dm, shell::globalSettings());
-    rights.setEdit({user->HNO, 101});
+    rights.setEdit({user->HNO, 101, user->USR});
     rights.show();
+    EXPECT_EQ(rights.LblKullanici->text(), QStringLiteral("Kullanıcı: %1\nBölüm: %2").arg(user->USR, shell::rightCodeName(101)));
     EXPECT_EQ(rights.G->checkedId(), 0);
     EXPECT_EQ(rights.K->checkedId(), 1);
     rights.K->button(0)->setChecked(true);
@@ -507,4 +510,51 @@ TEST_F(UsersScreen, AfterARightIsChangedTheGridStaysOnThatRowWhereItWas)
     doubleClick(place.center());
     EXPECT_EQ(opened, QStringList({edited, edited}));
     s->closeFromButton(false);
+}
+
+// Rights rows left at the number the next user gets (a sibling program's, an earlier delete's)
+// are nobody's: the new user is saved and holds only the letters a new user gets. A row left there
+// used to refuse every new user under "BİR HATA OLUŞTU:", or, had the save skipped it, would have
+// given him letters nobody gave him.
+TEST(Users, ANewUserIsNotBlockedByRightsLeftAtHisNumberAndHoldsOnlyHisOwn)
+{
+    auto c = testing_support::openFreshDatabase();
+    const int next = count(*c, "SELECT MAX(HNO) FROM USERS") + 1;
+    c->exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (:H, 101, 'E', 'E', 'E', 'E')", {{"H", next}});
+    c->exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (:H, 9999, 'E', 'E', 'E', 'E')", {{"H", next}});
+    int hno = 0;
+    ASSERT_EQ(shell::addUser(*c, input("yeni", "y1"), &hno), UserSave::Saved);
+    EXPECT_EQ(hno, next);
+    const std::optional<shell::RightsRow> row = shell::readRightsRow(*c, hno, 101);
+    ASSERT_TRUE(row);
+    const shell::RightLetterSet given = shell::startingLetters(101, false);
+    EXPECT_EQ(row->G + row->K + row->D + row->S, given.G + given.K + given.D + given.S);
+    EXPECT_FALSE(shell::readRightsRow(*c, hno, 9999).has_value());
+}
+
+// Login names are the names as typed: every Turkish case of one name (i/İ, ı/I) is a user of its
+// own, found only by itself, and a name at the column's width of ten characters, Turkish letters
+// among them, is stored and found whole.
+TEST(Users, EveryTurkishCaseOfANameIsALoginOfItsOwnUpToTheColumnsWidth)
+{
+    auto c = testing_support::openFreshDatabase();
+    const QStringList names = {"ali", "ALİ", "ALI", "alı", "Ali", "ŞÜKRÜGÖZÇİ", "ığüşöçİIĞÜ"};
+    QHash<QString, int> numbers;
+    for (const QString& name : names) {
+        int no = 0;
+        ASSERT_EQ(shell::addUser(*c, input(name, "p" + QString::number(names.indexOf(name))), &no), UserSave::Saved)
+            << name.toStdString();
+        numbers.insert(name, no);
+    }
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<shell::LoginUser> found = shell::findLoginUser(*c, name);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->HNO, numbers.value(name));
+        EXPECT_EQ(found->USR, name);
+        EXPECT_EQ(shell::decideLogin(found, "p" + QString::number(names.indexOf(name)), shell::kDefaultScrambleShift),
+                  shell::LoginDecision::Accepted);
+        EXPECT_EQ(shell::addUser(*c, input(name, "x")), UserSave::DuplicateName);
+    }
+    EXPECT_FALSE(shell::findLoginUser(*c, "alİ").has_value());
 }

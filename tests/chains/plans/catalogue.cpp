@@ -1,10 +1,12 @@
 #include "plans/catalogue.h"
 
 #include "plans/accrual_day.h"
+#include "plans/admin_chains.h"
 #include "plans/declaration_chains.h"
 #include "plans/money_chains.h"
 #include "plans/planted_faults.h"
 #include "plans/taxpayer_holds.h"
+#include "plans/year_chains.h"
 #include "plans/property_chains.h"
 #include "plans/land_registry_chains.h"
 
@@ -34,6 +36,8 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsEdgePlan(MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
+        entryOf<AdminWorld>(adminChainsPlan),
+        entryOf<YearWorld>(yearChainsPlan),
     };
 }
 

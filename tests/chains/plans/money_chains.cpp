@@ -1,4 +1,5 @@
 #include "plans/money_chains.h"
+#include "plans/check_chains.h"
 
 #include "accounting/accounting_fixture.h"
 #include "accounting/accrual_journal.h"
@@ -1922,6 +1923,7 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         op("write an accrual voucher", writeAccrualVoucher, 1, {"TAHAK", "THKTHS"}),
         op("correct an accrual voucher after the accrual screen read the list", correctedAfterTheAccrualScreenRead, 1,
            {}),
+        databaseCheckOperation(),
     };
     plan.tablesState = moneyTablesState;
     if (two) {
@@ -1950,6 +1952,7 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         {QStringLiteral("the year's standing checks"), standing},
         {QStringLiteral("every journal voucher balances by itself"), journalVouchersBalance},
         {QStringLiteral("the day's papers say what the receipts said"), dayPapersAgree},
+        repairsChangeNoAmount(),
     };
     plan.length = 10;
     plan.chains = two ? 4 : 6;
