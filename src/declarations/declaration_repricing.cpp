@@ -261,15 +261,14 @@ QList<int> voucherInstalments(const QList<StoredLine>& lines, const QStringList&
     return out;
 }
 
-// The tax lines a row accrued at tax 0 now needs (its voucher has none of it: a year before the
-// acquisition, an area of 0 or a relief down to 0, an exemption), as the voucher writer would have
-// written them: one an instalment the voucher's tax falls in, due with it, linked as the row's
-// tax lines are, each with the VAT of its part.
-QList<ledger::LedgerLine> newTaxLines(db::Connection& c, const shell::CalculationSettings& calc, const DeclarationRow& row,
-                                      const QList<int>& instalments, const RepricingDueDates& due,
-                                      const QString& account, qint64 ILGNO, Money tax)
+// New lines of the row's year on the voucher, as the voucher writer writes them: `amount` split
+// one part an instalment, each due on its instalment's day, linked to ILGNO, with the VAT of its
+// part on the account when `withVat`.
+QList<ledger::LedgerLine> newLines(db::Connection& c, const shell::CalculationSettings& calc, const DeclarationRow& row,
+                                   const QList<int>& instalments, const RepricingDueDates& due, const QString& account,
+                                   qint64 ILGNO, Money amount, bool withVat)
 {
-    const QList<Money> parts = instalmentParts(tax, int(instalments.size()));
+    const QList<Money> parts = instalmentParts(amount, int(instalments.size()));
     QList<ledger::LedgerLine> added;
     for (int k = 0; k < instalments.size(); ++k) {
         ledger::LedgerLine l;
@@ -278,14 +277,24 @@ QList<ledger::LedgerLine> newTaxLines(db::Connection& c, const shell::Calculatio
         l.DONEM = instalments[k];
         l.VTAR = instalments[k] == 2 ? due.second : due.first;
         l.TUTAR = parts[k];
-        l.KDV = shell::KDVHESAPLA(c, calc, account, parts[k]);
+        l.KDV = withVat ? shell::KDVHESAPLA(c, calc, account, parts[k]) : Money();
         l.ILGNO = ILGNO;
         added.append(l);
     }
     return added;
 }
 
-// The lines a fresh save writes for a contribution that has none on the voucher: one a
+// The tax lines a row accrued at tax 0 now needs (its voucher has none of it: a year before the
+// acquisition, an area of 0 or a relief down to 0, an exemption): one an instalment the voucher's
+// tax falls in, linked as the row's tax lines are, each with the VAT of its part.
+QList<ledger::LedgerLine> newTaxLines(db::Connection& c, const shell::CalculationSettings& calc, const DeclarationRow& row,
+                                      const QList<int>& instalments, const RepricingDueDates& due,
+                                      const QString& account, qint64 ILGNO, Money tax)
+{
+    return newLines(c, calc, row, instalments, due, account, ILGNO, tax, true);
+}
+
+// The lines a fresh save writes for a contribution that has none on the voucher: one an
 // instalment of the row's tax, due with it, the year's own; the row's own lines without VAT,
 // a consolidated pair with the VAT of each part.
 QList<ledger::LedgerLine> newContributionLines(db::Connection& c, const shell::CalculationSettings& calc,
@@ -293,20 +302,8 @@ QList<ledger::LedgerLine> newContributionLines(db::Connection& c, const shell::C
                                                const RepricingDueDates& due, const QString& KV,
                                                const CarriedContribution& carried)
 {
-    const QList<Money> parts = instalmentParts(carried.amount, int(instalments.size()));
-    QList<ledger::LedgerLine> added;
-    for (int k = 0; k < instalments.size(); ++k) {
-        ledger::LedgerLine l;
-        l.YHKOD = KV;
-        l.YIL = QString::number(row.YIL);
-        l.DONEM = instalments[k];
-        l.VTAR = instalments[k] == 2 ? due.second : due.first;
-        l.TUTAR = parts[k];
-        l.KDV = carried.consolidated ? shell::KDVHESAPLA(c, calc, KV, parts[k]) : Money();
-        l.ILGNO = carried.consolidated ? row.BFISNO : row.BHARNO;
-        added.append(l);
-    }
-    return added;
+    return newLines(c, calc, row, instalments, due, KV, carried.consolidated ? row.BFISNO : row.BHARNO, carried.amount,
+                    carried.consolidated);
 }
 
 } // namespace

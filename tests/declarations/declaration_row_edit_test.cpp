@@ -1,8 +1,6 @@
 #include "declaration_row_fixture.h"
 #include "declarations/declaration_repricing.h"
 #include "declarations/declaration_row_edit.h"
-#include "platform/db/connection.h"
-#include "platform/db/failures.h"
 
 #include <gtest/gtest.h>
 
@@ -241,18 +239,9 @@ TEST(DeclarationRowEdit, RepricingRefusedOrFailedKeepsTheRowUnchanged)
         auto row = loadRowForEdit(*t.c, PropertyKind::Plot, 1, 11);
         DeclarationRow edited = *row;
         edited.THKTUT = m("70");
-        db::Connection other(t.c->params());
-        other.open();
-        const int timeout = db::lockTimeoutSeconds();
-        db::setLockTimeoutSeconds(1);
-        RowSaveResult r;
-        {
-            db::Transaction held(other);
-            other.exec("UPDATE THKTHS SET TUTAR=TUTAR WHERE TUR='2' AND HARNO=2");
-            r = saveDeclarationRowEdit(*t.c, t.settings, edited, row->THKTUT, true, kNow, *row);
-        }
-        db::setLockTimeoutSeconds(timeout);
-        other.close();
+        const RowSaveResult r = row_fixture::whileAnotherDeskHoldsLine(*t.c, 2, [&] {
+            return saveDeclarationRowEdit(*t.c, t.settings, edited, row->THKTUT, true, kNow, *row);
+        });
         EXPECT_EQ(r.outcome, RowSaveOutcome::RepricingFailed);
         // The kind's message, why (the database's sentence, in Turkish), and that nothing was saved.
         const QStringList said = r.message.split('\n');

@@ -1,7 +1,5 @@
 #include "declaration_row_fixture.h"
 #include "declarations/declaration_repricing.h"
-#include "platform/db/connection.h"
-#include "platform/db/failures.h"
 
 #include <gtest/gtest.h>
 
@@ -324,18 +322,8 @@ TEST(Repricing, ADatabaseFailureRollsBackWithTheFailureAudit)
     RowTown t;
     DeclarationRow row = perRowVoucher(t, "80");
     const QStringList before = ledgerSnapshot(*t.c);
-    db::Connection other(t.c->params());
-    other.open();
-    const int timeout = db::lockTimeoutSeconds();
-    db::setLockTimeoutSeconds(1);
-    RepricingResult r;
-    {
-        db::Transaction held(other);
-        other.exec("UPDATE THKTHS SET TUTAR=TUTAR WHERE TUR='2' AND HARNO=2");
-        r = THKGUNCELLE(*t.c, t.settings, row, kNow);
-    }
-    db::setLockTimeoutSeconds(timeout);
-    other.close();
+    const RepricingResult r =
+        row_fixture::whileAnotherDeskHoldsLine(*t.c, 2, [&] { return THKGUNCELLE(*t.c, t.settings, row, kNow); });
     EXPECT_EQ(r.outcome, RepricingOutcome::Failed);
     EXPECT_EQ(r.message, repricingErrorMessage(PropertyKind::Building));
     EXPECT_FALSE(r.error.isEmpty());

@@ -1050,8 +1050,9 @@ Plan<DeclarationWorld> declarationPlan(DeclarationGenerators generators, Declara
             {QStringLiteral("switch the field relief"), onTheScreen(switchRelief), 1},
             {QStringLiteral("type a declared value"), onTheScreen(typeDeclaredValue), 1},
             {QStringLiteral("work an extra line"), onTheScreen(workAnExtraLine), 1, {QStringLiteral("GECTHK")}},
-            {QStringLiteral("F5 on the run screen"), onTheScreen(pressF5), 3,
-             ledger + QStringList{QStringLiteral("GECBEY"), QStringLiteral("GECTHK")}},
+            // Its boxes are set before F5, and a box rebuilds the grid with its extra lines: a
+            // refused F5 is held to the ledger's tables.
+            {QStringLiteral("F5 on the run screen"), onTheScreen(pressF5), 3, ledger},
             {QStringLiteral("close the run screen"), closeRunScreen, 1},
             {QStringLiteral("correct a base"), correctABase, 3, ledger},
             {QStringLiteral("correct a rate with the box unticked"), correctUnticked, 1, ledger},
