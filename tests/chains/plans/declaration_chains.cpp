@@ -250,6 +250,9 @@ Outcome writeOffALine(DeclarationWorld& w, Draw& d)
                              .arg(offer.THKFISNO);
     const qint64 THKFISNO = offer.THKFISNO;
     const accruals::ReductionResult r = accruals::saveReduction(*w.c, w.settings, in, run_fixture::kNow);
+    // A line of 0,00 (a voucher accrued again writes one for a row of tax 0) owes nothing to write off.
+    if (r.outcome == accruals::ReductionOutcome::NothingTicked)
+        return refused(what + ": " + accruals::kReductionNoDebtMessage, accruals::kReductionNoDebtMessage);
     if (r.outcome != accruals::ReductionOutcome::Saved)
         throw StepFailed(QStringLiteral("%1: not saved (%2)").arg(what).arg(int(r.outcome)));
     w.vouchers.remove(THKFISNO);
@@ -1040,7 +1043,7 @@ Plan<DeclarationWorld> declarationPlan(DeclarationGenerators generators, Declara
         {QStringLiteral("save a run"), saveRun, 2, ledger},
         {QStringLiteral("correct a row"), correctRow, 3, ledger},
         {QStringLiteral("delete and accrue again"), reaccrueVoucher, 1, ledger + QStringList{QStringLiteral("ESTHK")}},
-        {QStringLiteral("write off a line"), writeOffALine, 1},
+        {QStringLiteral("write off a line"), writeOffALine, 1, ledger + QStringList{QStringLiteral("ESTHK")}},
     };
     if (fields)
         plan.operations += QList<Operation<DeclarationWorld>>{
