@@ -96,6 +96,7 @@ LockedVoucher lockVoucher(db::Connection& c, qint64 MUKNO, qint64 THKFISNO)
         case RepricingFrozen::UnclearContribution: return 6;
         case RepricingFrozen::WholeVoucherLines: return 7;
         case RepricingFrozen::Reduced: return 8;
+        case RepricingFrozen::NoVoucher: return 9;
         case RepricingFrozen::None: return 99;
         }
         return 99;
@@ -234,33 +235,75 @@ CarriedContribution carriedContribution(db::Connection& c, const DeclarationRow&
     return out;
 }
 
-// The lines a fresh save writes for a contribution that has none on the voucher: one a
-// instalment of the row's tax, due with it, the year's own; the row's own lines without VAT,
-// a consolidated pair with the VAT of each part.
-QList<ledger::LedgerLine> newContributionLines(db::Connection& c, const shell::CalculationSettings& calc,
-                                               const DeclarationRow& row, const QList<StoredLine>& lines,
-                                               const QList<int>& taxLines, const RepricingDueDates& due,
-                                               const QString& KV, const CarriedContribution& carried)
+// The instalments a new line of the row's year falls in: those of the chosen lines in that year
+// (the row's tax lines), else those of the voucher's tax lines of the year, else of any year, else
+// both; never more than two.
+QList<int> instalmentsOf(const QList<StoredLine>& lines, const QList<int>& chosen, int YIL)
 {
-    QList<int> instalments;
-    for (int i : taxLines)
-        if (lines[i].YIL == row.YIL && !instalments.contains(lines[i].DONEM)) instalments << lines[i].DONEM;
-    std::sort(instalments.begin(), instalments.end());
-    if (instalments.isEmpty() || instalments.size() > 2) instalments = {1, 2};
-    const QList<Money> parts = instalmentParts(carried.amount, int(instalments.size()));
+    QList<int> out;
+    for (int i : chosen)
+        if (lines[i].YIL == YIL && !out.contains(lines[i].DONEM)) out << lines[i].DONEM;
+    std::sort(out.begin(), out.end());
+    if (out.isEmpty() || out.size() > 2) out = {1, 2};
+    return out;
+}
+
+QList<int> voucherInstalments(const QList<StoredLine>& lines, const QStringList& taxAccounts, int YIL)
+{
+    QList<int> ofYear, ofAny;
+    for (const StoredLine& l : lines) {
+        if (!taxAccounts.contains(l.YHKOD) || l.DONEM < 1 || l.DONEM > 2) continue;
+        if (!ofAny.contains(l.DONEM)) ofAny << l.DONEM;
+        if (l.YIL == YIL && !ofYear.contains(l.DONEM)) ofYear << l.DONEM;
+    }
+    QList<int> out = !ofYear.isEmpty() ? ofYear : !ofAny.isEmpty() ? ofAny : QList<int>{1, 2};
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// New lines of the row's year on the voucher, as the voucher writer writes them: `amount` split
+// one part an instalment, each due on its instalment's day, linked to ILGNO, with the VAT of its
+// part on the account when `withVat`.
+QList<ledger::LedgerLine> newLines(db::Connection& c, const shell::CalculationSettings& calc, const DeclarationRow& row,
+                                   const QList<int>& instalments, const RepricingDueDates& due, const QString& account,
+                                   qint64 ILGNO, Money amount, bool withVat)
+{
+    const QList<Money> parts = instalmentParts(amount, int(instalments.size()));
     QList<ledger::LedgerLine> added;
     for (int k = 0; k < instalments.size(); ++k) {
         ledger::LedgerLine l;
-        l.YHKOD = KV;
+        l.YHKOD = account;
         l.YIL = QString::number(row.YIL);
         l.DONEM = instalments[k];
         l.VTAR = instalments[k] == 2 ? due.second : due.first;
         l.TUTAR = parts[k];
-        l.KDV = carried.consolidated ? shell::KDVHESAPLA(c, calc, KV, parts[k]) : Money();
-        l.ILGNO = carried.consolidated ? row.BFISNO : row.BHARNO;
+        l.KDV = withVat ? shell::KDVHESAPLA(c, calc, account, parts[k]) : Money();
+        l.ILGNO = ILGNO;
         added.append(l);
     }
     return added;
+}
+
+// The tax lines a row accrued at tax 0 now needs (its voucher has none of it: a year before the
+// acquisition, an area of 0 or a relief down to 0, an exemption): one an instalment the voucher's
+// tax falls in, linked as the row's tax lines are, each with the VAT of its part.
+QList<ledger::LedgerLine> newTaxLines(db::Connection& c, const shell::CalculationSettings& calc, const DeclarationRow& row,
+                                      const QList<int>& instalments, const RepricingDueDates& due,
+                                      const QString& account, qint64 ILGNO, Money tax)
+{
+    return newLines(c, calc, row, instalments, due, account, ILGNO, tax, true);
+}
+
+// The lines a fresh save writes for a contribution that has none on the voucher: one an
+// instalment of the row's tax, due with it, the year's own; the row's own lines without VAT,
+// a consolidated pair with the VAT of each part.
+QList<ledger::LedgerLine> newContributionLines(db::Connection& c, const shell::CalculationSettings& calc,
+                                               const DeclarationRow& row, const QList<int>& instalments,
+                                               const RepricingDueDates& due, const QString& KV,
+                                               const CarriedContribution& carried)
+{
+    return newLines(c, calc, row, instalments, due, KV, carried.consolidated ? row.BFISNO : row.BHARNO, carried.amount,
+                    carried.consolidated);
 }
 
 } // namespace
@@ -287,6 +330,7 @@ QString repricingFrozenMessage(RepricingFrozen reason)
     case RepricingFrozen::WholeVoucherLines:
         return QStringLiteral("DİKKAT! Tahakkuk fişi toplu olarak yeniden tahakkuk edildiğinden satırlarında beyanın "
                               "payı ayrılamadı, Fiş güncellemesi Yapılamadı.");
+    case RepricingFrozen::NoVoucher: return kNoVoucherToRepriceMessage;
     }
     return {};
 }
@@ -339,93 +383,137 @@ RepricingDueDates DONEMKONT(db::Connection& connection, const DeclarationRow& ro
     return dates;
 }
 
-RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& given, const DeclarationRow& row,
-                              const QDateTime& now)
-{
-    // The accounts posted under as the settings row names them now, in this unit.
-    const shell::GlobalSettings settings = given.withAccountsAsStored(c);
-    const PropertyKind kind = rowKind(row);
-    RepricingResult result;
-    const qint64 MUKNO = row.MUKNO;
-    const qint64 THKFISNO = row.THKFISNO;
+namespace {
 
-    // Nothing written: the reason and its message.
-    const auto refused = [&result](RepricingFrozen reason) {
-        result.outcome = RepricingOutcome::Refused;
-        result.frozen = reason;
-        result.message = repricingFrozenMessage(reason);
-        return result;
-    };
-    LockedVoucher voucher = lockVoucher(c, MUKNO, THKFISNO);
-    QList<StoredLine>& lines = voucher.lines;
-    if (voucher.frozen != RepricingFrozen::None) return refused(voucher.frozen);
-
-    // 3. The due dates of new lines.
-    const RepricingDueDates due = DONEMKONT(c, row, now);
-    result.periodWarning = due.faulty;
-    result.firstDueDate = due.first;
-    result.secondDueDate = due.second;
-
-    // A row that was never accrued has no voucher to re-price: the lines of voucher 0 are the
-    // collections made without an accrual, and are nobody's to change.
-    if (THKFISNO <= 0 || !voucher.found) throw std::runtime_error("the declaration has no accrual voucher");
-
-    // 5. The contribution rate.
-    const StoredFigure KVOR = StoredFigure::fromVariant(c.scalar("SELECT KVOR FROM ETANIM"));
-    const shell::CalculationSettings calc = settings.calculationSettings();
-    const QString account = repricingAccount(settings, kind);
-    const QString KV = settings.ETANIM.KV;
-
-    // 6. The tax lines of the row (per-row vouchers) or of its save (collective vouchers).
-    const bool perRow = row.TTUR == QLatin1String("A");
-    const QList<int> taxLines = linesOf(lines, account, perRow ? row.BHARNO : row.BFISNO);
-    if (taxLines.isEmpty()) {
-        // A voucher accrued again "Toplu Tahakkuk Fişi" carries the kind's tax on lines of the
-        // whole voucher: a refusal that says why, not a failure.
-        if (!linesOf(lines, account, 0).isEmpty()) return refused(RepricingFrozen::WholeVoucherLines);
-        throw std::runtime_error("the voucher holds no tax line of the declaration");
+// One re-pricing inside the caller's unit, step by step: the voucher locked and its guards read,
+// the due dates of new lines, the row's tax lines (written when the row was accrued at 0 and has
+// none), its contribution, then the lines and the voucher's total written under the ledger's rule.
+class Repricer {
+public:
+    Repricer(db::Connection& c, const shell::GlobalSettings& given, const DeclarationRow& row, const QDateTime& now)
+        // The accounts posted under as the settings row names them now, in this unit.
+        : c_(c), settings_(given.withAccountsAsStored(c)), row_(row), now_(now), kind_(rowKind(row)),
+          calc_(settings_.calculationSettings()), account_(repricingAccount(settings_, kind_)), KV_(settings_.ETANIM.KV)
+    {
     }
-    spread(c, calc, lines, taxLines, voucherTax(c, row, perRow), account, true);
+
+    RepricingResult run()
+    {
+        voucher_ = lockVoucher(c_, row_.MUKNO, row_.THKFISNO);
+        if (voucher_.frozen != RepricingFrozen::None) return refused(voucher_.frozen);
+        // 3. The due dates of new lines.
+        due_ = DONEMKONT(c_, row_, now_);
+        result_.periodWarning = due_.faulty;
+        result_.firstDueDate = due_.first;
+        result_.secondDueDate = due_.second;
+        // A row that was never accrued has no voucher to re-price: the lines of voucher 0 are
+        // the collections made without an accrual, and are nobody's to change.
+        if (row_.THKFISNO <= 0 || !voucher_.found) return refused(RepricingFrozen::NoVoucher);
+        if (const auto frozen = priceTaxLines()) return refused(*frozen);
+        if (const auto frozen = priceContribution()) return refused(*frozen);
+        write();
+        return result_;
+    }
+
+private:
+    // Nothing written: the reason and its message.
+    RepricingResult refused(RepricingFrozen reason)
+    {
+        result_.outcome = RepricingOutcome::Refused;
+        result_.frozen = reason;
+        result_.message = repricingFrozenMessage(reason);
+        return result_;
+    }
+
+    // 6. The tax lines of the row (per-row vouchers) or of its save (collective vouchers). A row
+    // accrued at tax 0 has none: it gets the lines it now needs.
+    std::optional<RepricingFrozen> priceTaxLines()
+    {
+        QList<StoredLine>& lines = voucher_.lines;
+        const bool perRow = row_.TTUR == QLatin1String("A");
+        const qint64 ILGNO = perRow ? row_.BHARNO : row_.BFISNO;
+        const Money tax = voucherTax(c_, row_, perRow);
+        taxLines_ = linesOf(lines, account_, ILGNO);
+        if (!taxLines_.isEmpty()) {
+            spread(c_, calc_, lines, taxLines_, tax, account_, true);
+            instalments_ = instalmentsOf(lines, taxLines_, row_.YIL);
+            return std::nullopt;
+        }
+        // A voucher accrued again "Toplu Tahakkuk Fişi" carries the kind's tax on lines of the
+        // whole voucher, from which no row's share can be told.
+        if (!linesOf(lines, account_, 0).isEmpty()) return RepricingFrozen::WholeVoucherLines;
+        const QStringList taxAccounts = {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2};
+        instalments_ = voucherInstalments(lines, taxAccounts, row_.YIL);
+        if (tax > Money()) added_ += newTaxLines(c_, calc_, row_, instalments_, due_, account_, ILGNO, tax);
+        return std::nullopt;
+    }
 
     // 7.-9. Contribution, from 2006 on, on the voucher's contribution lines read in its shape: a
     // voucher saved without the contribution box keeps every other line as it is.
-    QList<int> contributionLines;
-    QList<ledger::LedgerLine> added;
-    if (row.YIL > 2005 && !KV.isEmpty()) {
-        const RowContribution fresh = correctedContribution(row.VERMAT, row.ORAN, row.THKTUT,
-                                                            {settings.ETANIM.VERYUV, settings.ETANIM.YUV}, KVOR);
-        const ContributionRow corrected{row.YIL, row.BHARNO, row.THKTUT, fresh.KVTUT};
-        const CarriedContribution carried = carriedContribution(c, row, lines, KV, corrected);
-        if (carried.shape == ContributionShape::Unknown) return refused(RepricingFrozen::UnclearContribution);
-        if (carried.shape == ContributionShape::WholeVoucher) return refused(RepricingFrozen::WholeVoucherLines);
-        if (carried.shape != ContributionShape::None) {
-            contributionLines = carried.lines;
-            if (!contributionLines.isEmpty())
-                spread(c, calc, lines, contributionLines, carried.amount, KV, carried.consolidated);
-            else if (carried.amount > Money())
-                added = newContributionLines(c, calc, row, lines, taxLines, due, KV, carried);
-            // The row says what its voucher charges now.
-            c.exec("UPDATE BEYAN SET KVMAT=:KVMAT, KVTUT=:KVTUT WHERE MUKNO=:MN AND BHARNO=:BH AND EMTUR=:ET",
-                   {{"KVMAT", fresh.KVMAT.toVariant()},
-                    {"KVTUT", fresh.KVTUT.toVariant()},
-                    {"MN", MUKNO},
-                    {"BH", row.BHARNO},
-                    {"ET", row.EMTUR}});
-        }
+    std::optional<RepricingFrozen> priceContribution()
+    {
+        if (row_.YIL <= 2005 || KV_.isEmpty()) return std::nullopt;
+        const StoredFigure KVOR = StoredFigure::fromVariant(c_.scalar("SELECT KVOR FROM ETANIM"));   // 5.
+        const RowContribution fresh = correctedContribution(row_.VERMAT, row_.ORAN, row_.THKTUT,
+                                                            {settings_.ETANIM.VERYUV, settings_.ETANIM.YUV}, KVOR);
+        const ContributionRow corrected{row_.YIL, row_.BHARNO, row_.THKTUT, fresh.KVTUT};
+        const CarriedContribution carried = carriedContribution(c_, row_, voucher_.lines, KV_, corrected);
+        if (carried.shape == ContributionShape::Unknown) return RepricingFrozen::UnclearContribution;
+        if (carried.shape == ContributionShape::WholeVoucher) return RepricingFrozen::WholeVoucherLines;
+        if (carried.shape == ContributionShape::None) return std::nullopt;
+        contributionLines_ = carried.lines;
+        if (!contributionLines_.isEmpty())
+            spread(c_, calc_, voucher_.lines, contributionLines_, carried.amount, KV_, carried.consolidated);
+        else if (carried.amount > Money())
+            added_ += newContributionLines(c_, calc_, row_, instalments_, due_, KV_, carried);
+        // The row says what its voucher charges now.
+        c_.exec("UPDATE BEYAN SET KVMAT=:KVMAT, KVTUT=:KVTUT WHERE MUKNO=:MN AND BHARNO=:BH AND EMTUR=:ET",
+                {{"KVMAT", fresh.KVMAT.toVariant()},
+                 {"KVTUT", fresh.KVTUT.toVariant()},
+                 {"MN", row_.MUKNO},
+                 {"BH", row_.BHARNO},
+                 {"ET", row_.EMTUR}});
+        return std::nullopt;
     }
 
     // 10. The lines, under the ledger's change rule, and the voucher total: the exact sum of its
-    // lines as they now stand.
-    QList<ledger::LinePrice> prices;
-    for (int i : taxLines + contributionLines) prices.append({lines[i].HARNO, lines[i].TUTAR, lines[i].KDV});
-    const ledger::DeclarationRepricing written =
-        ledger::repriceDeclarationLines(c, {voucher.TEKSICNO, MUKNO, THKFISNO}, prices, added);
-    if (!written.notRepriced.isEmpty()) throw std::runtime_error("a ledger line could not be re-priced");
-    if (written.total.missing) throw std::runtime_error("the voucher total could not be written");
-    const Money total = written.total.total;
-    result.outcome = RepricingOutcome::Repriced;
-    result.voucherTotal = total;
-    return result;
+    // lines as they now stand. The voucher and its lines are locked since the first step: a line
+    // frozen or a header gone meanwhile is a failure, said in the clerk's words.
+    void write()
+    {
+        QList<ledger::LinePrice> prices;
+        for (int i : taxLines_ + contributionLines_)
+            prices.append({voucher_.lines[i].HARNO, voucher_.lines[i].TUTAR, voucher_.lines[i].KDV});
+        const ledger::DeclarationRepricing written =
+            ledger::repriceDeclarationLines(c_, {voucher_.TEKSICNO, row_.MUKNO, row_.THKFISNO}, prices, added_);
+        if (!written.notRepriced.isEmpty())
+            throw db::DbError(QStringLiteral("Tahakkuk fişinin satırları güncelleme sırasında değişti."));
+        if (written.total.missing) throw db::DbError(QStringLiteral("Tahakkuk fişi güncelleme sırasında silindi."));
+        result_.outcome = RepricingOutcome::Repriced;
+        result_.voucherTotal = written.total.total;
+    }
+
+    db::Connection& c_;
+    const shell::GlobalSettings settings_;
+    const DeclarationRow& row_;
+    const QDateTime now_;
+    const PropertyKind kind_;
+    const shell::CalculationSettings calc_;
+    const QString account_;
+    const QString KV_;
+    RepricingResult result_;
+    LockedVoucher voucher_;
+    RepricingDueDates due_;
+    QList<int> taxLines_, contributionLines_, instalments_;
+    QList<ledger::LedgerLine> added_;
+};
+
+} // namespace
+
+RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& given, const DeclarationRow& row,
+                              const QDateTime& now)
+{
+    return Repricer(c, given, row, now).run();
 }
 
 ContributionShape contributionShape(const QString& storedCode, const QList<ContributionRow>& rows, qint64 BFISNO,

@@ -33,6 +33,8 @@ namespace declarations {
 // "Toplu" carries the row's tax or the contribution on lines of the whole voucher, linked to no
 // declaration, from which no row's share can be told. Reduced: lines of the voucher were taken off
 // it by a reduction ("Terkin"); the rows' lines still there would carry what was written off.
+// NoVoucher: the row names no accrual voucher (never accrued, or its voucher deleted since), so
+// there are no lines to re-price.
 enum class RepricingFrozen {
     None,
     Collected,
@@ -42,14 +44,19 @@ enum class RepricingFrozen {
     Enforcement,
     UnclearContribution,
     WholeVoucherLines,
-    Reduced
+    Reduced,
+    NoVoucher
 };
 QString repricingFrozenMessage(RepricingFrozen reason);
+// Our own: "Tahakkuk Fişi Güncelle" asked for a row that has no accrual voucher to re-price (the
+// editor's box's reason, and F5's refusal when it was asked all the same).
+inline const QString kNoVoucherToRepriceMessage =
+    QStringLiteral("DİKKAT! Beyanın Tahakkuk Fişi bulunmadığından Tahakkuk Fişi güncellenemez.");
 
 enum class RepricingOutcome {
-    Repriced,   // lines and total updated, success audit written
-    Refused,    // a frozen line or a transferred voucher: nothing changed, no audit record
-    Failed,     // no tax line of the row, no voucher, a database error: rolled back, failure audit
+    Repriced,   // lines and total updated (a row accrued at 0 given its tax lines), success audit written
+    Refused,    // a frozen line, a transferred voucher, no voucher: nothing changed, no audit record
+    Failed,     // a database error: rolled back, failure audit
 };
 
 struct RepricingResult {

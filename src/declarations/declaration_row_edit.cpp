@@ -198,6 +198,7 @@ QString rowEditInputProblem(const DeclarationRow& row)
 {
     if (row.MUKNO == 0 || row.BHARNO == 0) return kRowEditorUnknownMessage;
     if (!yearTextOk(row.KBASYIL) || !yearTextOk(row.MBASYIL)) return kYearDigitsMessage;
+    if (row.VERMAT < Money() || row.THKTUT < Money()) return kNegativeBaseOrTaxMessage;
     return {};
 }
 
@@ -219,126 +220,133 @@ bool rowHasVoucher(db::Connection& connection, const DeclarationRow& row)
                .toInt() > 0;
 }
 
+namespace {
+
+RowSaveResult refusal(RowSaveOutcome outcome, const QString& message)
+{
+    RowSaveResult r;
+    r.outcome = outcome;
+    r.message = message;
+    return r;
+}
+
+// The row as it is now, held until the unit ends, against the row as the editor read it: another
+// desk's edit, re-pricing or run meanwhile is never overwritten. The refusal, when it changed.
+std::optional<RowSaveResult> changedSinceRead(db::Connection& c, const DeclarationRow& edited, const DeclarationRow& asRead)
+{
+    const db::SinceRead since = db::heldRowSinceRead(
+        c, QStringLiteral("BEYAN"), {{"MUKNO", edited.MUKNO}, {"BHARNO", edited.BHARNO}, {"EMTUR", edited.EMTUR}},
+        asRead, [&] { return readDeclaration(c, edited.MUKNO, edited.BHARNO); },
+        [](const DeclarationRow& read, const DeclarationRow& now) {
+            for (auto it = getters().cbegin(); it != getters().cend(); ++it)
+                if (it.value()(read) != it.value()(now)) return false;
+            return true;
+        });
+    if (since == db::SinceRead::Gone) return refusal(RowSaveOutcome::RowMissing, kRowGoneMessage);
+    if (since == db::SinceRead::Changed) return refusal(RowSaveOutcome::ChangedMeanwhile, db::kChangedSinceReadMessage);
+    return std::nullopt;
+}
+
+// The editable columns of the kind written on the stored row, never a new one: false when the
+// row is not there.
+bool writeRow(db::Connection& c, const DeclarationRow& edited, PropertyKind kind)
+{
+    QStringList sets;
+    db::Params params;
+    for (const QString& column : editableColumns(kind)) {
+        sets << column + QStringLiteral("=:") + column;
+        params.append({column, getters().value(column)(edited)});
+    }
+    params.append({QStringLiteral("KEY_MN"), edited.MUKNO});
+    params.append({QStringLiteral("KEY_BH"), edited.BHARNO});
+    params.append({QStringLiteral("KEY_ET"), edited.EMTUR});
+    return c.exec(QStringLiteral("UPDATE BEYAN SET ") + sets.join(',') +
+                      QStringLiteral(" WHERE MUKNO=:KEY_MN AND BHARNO=:KEY_BH AND EMTUR=:KEY_ET"),
+                  params) == 1;
+}
+
+// The row's voucher re-priced to the row as stored (its save's sum of THKTUT includes it), with
+// its audit record; the refusal, when the voucher may not be re-priced.
+std::optional<RowSaveResult> repriceVoucher(db::Connection& c, const shell::GlobalSettings& settings,
+                                            const DeclarationRow& edited, const QDateTime& now, RowSaveResult& result)
+{
+    const auto stored = readDeclaration(c, edited.MUKNO, edited.BHARNO);
+    if (!stored) throw db::DbError(kRowGoneMessage);
+    const RepricingResult r = repriceInUnit(c, settings, *stored, now);
+    result.periodWarning = r.periodWarning;
+    if (r.outcome == RepricingOutcome::Refused) {
+        RowSaveResult refused = refusal(RowSaveOutcome::RepricingRefused, r.message + QStringLiteral("\n") + kRowNotSavedLine);
+        refused.periodWarning = r.periodWarning;
+        return refused;
+    }
+    shell::IZLKAYIT(c, now, settings,
+                    {repricingSuccessAuditText(*stored), kRepricingAuditSection, QStringLiteral("D"), edited.MUKNO, 0});
+    result.repriced = true;
+    result.voucherTotal = r.voucherTotal;
+    return std::nullopt;
+}
+
+// A failure: nothing of the edit was written. The window shows its own Turkish message with the
+// database's reason under it; the engine's own words go to the log and stay in `error`, never
+// shown. A failed re-pricing writes its failure audit record.
+RowSaveResult failure(db::Connection& c, const shell::GlobalSettings& settings, const DeclarationRow& edited,
+                      PropertyKind kind, const QDateTime& now, const std::exception& e, bool inRepricing)
+{
+    RowSaveResult result;
+    const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+    result.error = dbError ? dbError->message() : QString::fromUtf8(e.what());
+    qWarning().noquote() << QStringLiteral("declaration row save failed: ") + result.error;
+    if (inRepricing) {
+        writeRepricingFailureAudit(c, settings, edited, now);
+        result.outcome = RowSaveOutcome::RepricingFailed;
+        result.message = db::withReason(repricingErrorMessage(kind), e) + QStringLiteral("\n") + kRowNotSavedLine;
+    } else {
+        result.outcome = RowSaveOutcome::Failed;
+        result.message = db::withReason(QStringLiteral("DİKKAT! Beyan değişikliği kaydedilemedi."), e);
+    }
+    return result;
+}
+
+} // namespace
+
 RowSaveResult saveDeclarationRowEdit(db::Connection& c, const shell::GlobalSettings& settings, DeclarationRow edited,
                                      Money previousTax, bool reprice, const QDateTime& now,
                                      const std::optional<DeclarationRow>& asRead)
 {
-    RowSaveResult result;
     const auto kind = edited.kind();
-    if (!kind) {
-        result.outcome = RowSaveOutcome::BadInput;
-        result.message = kRowEditorUnknownMessage;
-        return result;
-    }
-    if (const QString problem = rowEditInputProblem(edited); !problem.isEmpty()) {
-        result.outcome = RowSaveOutcome::BadInput;
-        result.message = problem;
-        return result;
-    }
+    if (!kind) return refusal(RowSaveOutcome::BadInput, kRowEditorUnknownMessage);
+    if (const QString problem = rowEditInputProblem(edited); !problem.isEmpty())
+        return refusal(RowSaveOutcome::BadInput, problem);
     storeShareAreas(edited);
 
+    const bool repricingAsked = reprice && edited.THKTUT != previousTax;
     bool inRepricing = false;
-    bool repricingAsked = reprice && edited.THKTUT != previousTax;
     try {
+        // Every early return leaves the unit uncommitted: nothing of it is written.
         db::Transaction unit(c);
         // A row without an accrual voucher has no lines to re-price: refused at once, saying so,
         // before anything is written.
         if (repricingAsked) {
             const auto stored = readDeclaration(c, edited.MUKNO, edited.BHARNO);
-            if (stored && !rowHasVoucher(c, *stored)) {
-                unit.rollback();
-                result.outcome = RowSaveOutcome::RepricingRefused;
-                result.message = kNoVoucherToRepriceMessage + QStringLiteral("\n") + kRowNotSavedLine;
-                return result;
-            }
+            if (stored && !rowHasVoucher(c, *stored))
+                return refusal(RowSaveOutcome::RepricingRefused, kNoVoucherToRepriceMessage + QStringLiteral("\n") + kRowNotSavedLine);
         }
-        const QStringList& columns = editableColumns(*kind);
-        if (asRead) {
-            // The row as it is now, held until the unit ends, against the row as the editor read
-            // it: another desk's edit, re-pricing or run meanwhile is never overwritten.
-            const db::SinceRead since = db::heldRowSinceRead(
-                c, QStringLiteral("BEYAN"),
-                {{"MUKNO", edited.MUKNO}, {"BHARNO", edited.BHARNO}, {"EMTUR", edited.EMTUR}}, *asRead,
-                [&] { return readDeclaration(c, edited.MUKNO, edited.BHARNO); },
-                [](const DeclarationRow& read, const DeclarationRow& now) {
-                    for (auto it = getters().cbegin(); it != getters().cend(); ++it)
-                        if (it.value()(read) != it.value()(now)) return false;
-                    return true;
-                });
-            if (since == db::SinceRead::Gone) {
-                unit.rollback();
-                result.outcome = RowSaveOutcome::RowMissing;
-                result.message = kRowGoneMessage;
-                return result;
-            }
-            if (since == db::SinceRead::Changed) {
-                unit.rollback();
-                result.outcome = RowSaveOutcome::ChangedMeanwhile;
-                result.message = db::kChangedSinceReadMessage;
-                return result;
-            }
-        }
-        QStringList sets;
-        db::Params params;
-        for (const QString& column : columns) {
-            sets << column + QStringLiteral("=:") + column;
-            params.append({column, getters().value(column)(edited)});
-        }
-        params.append({QStringLiteral("KEY_MN"), edited.MUKNO});
-        params.append({QStringLiteral("KEY_BH"), edited.BHARNO});
-        params.append({QStringLiteral("KEY_ET"), edited.EMTUR});
-        const int changed = c.exec(QStringLiteral("UPDATE BEYAN SET ") + sets.join(',')
-                                       + QStringLiteral(" WHERE MUKNO=:KEY_MN AND BHARNO=:KEY_BH AND EMTUR=:KEY_ET"),
-                                   params);
-        if (changed != 1) {
-            unit.rollback();
-            result.outcome = RowSaveOutcome::RowMissing;
-            result.message = kRowGoneMessage;
-            return result;
-        }
+        if (asRead)
+            if (std::optional<RowSaveResult> refused = changedSinceRead(c, edited, *asRead)) return *refused;
+        if (!writeRow(c, edited, *kind)) return refusal(RowSaveOutcome::RowMissing, kRowGoneMessage);
         shell::IZLKAYIT(c, now, settings,
-                        {rowEditAuditText(edited, edited.MUKNO), kRowEditAuditSection, QStringLiteral("D"),
-                         edited.MUKNO, 0});
+                        {rowEditAuditText(edited, edited.MUKNO), kRowEditAuditSection, QStringLiteral("D"), edited.MUKNO, 0});
+        RowSaveResult result;
         if (repricingAsked) {
             inRepricing = true;
-            // The re-pricing reads the row as stored (its save's sum of THKTUT includes it).
-            const auto stored = readDeclaration(c, edited.MUKNO, edited.BHARNO);
-            if (!stored) throw std::runtime_error("declaration row vanished");
-            const RepricingResult r = repriceInUnit(c, settings, *stored, now);
-            result.periodWarning = r.periodWarning;
-            if (r.outcome == RepricingOutcome::Refused) {
-                unit.rollback();
-                result.outcome = RowSaveOutcome::RepricingRefused;
-                result.message = r.message + QStringLiteral("\n") + kRowNotSavedLine;
-                return result;
-            }
-            shell::IZLKAYIT(c, now, settings,
-                            {repricingSuccessAuditText(*stored), kRepricingAuditSection, QStringLiteral("D"),
-                             edited.MUKNO, 0});
-            result.repriced = true;
-            result.voucherTotal = r.voucherTotal;
+            if (std::optional<RowSaveResult> refused = repriceVoucher(c, settings, edited, now, result)) return *refused;
         }
         unit.commit();
         result.outcome = RowSaveOutcome::Saved;
         return result;
     } catch (const std::exception& e) {
-        // The window shows its own Turkish message, with the database's reason under it; the
-        // engine's own words go to the log and stay in `error`, never shown.
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        result.error = dbError ? dbError->message() : QString::fromUtf8(e.what());
-        qWarning().noquote() << QStringLiteral("declaration row save failed: ") + result.error;
-        result.repriced = false;
-        result.voucherTotal = Money();
-        if (inRepricing) {
-            writeRepricingFailureAudit(c, settings, edited, now);
-            result.outcome = RowSaveOutcome::RepricingFailed;
-            result.message = db::withReason(repricingErrorMessage(*kind), e) + QStringLiteral("\n") + kRowNotSavedLine;
-        } else {
-            result.outcome = RowSaveOutcome::Failed;
-            result.message = db::withReason(QStringLiteral("DİKKAT! Beyan değişikliği kaydedilemedi."), e);
-        }
+        return failure(c, settings, edited, *kind, now, e, inRepricing);
     }
-    return result;
 }
 
 } // namespace declarations

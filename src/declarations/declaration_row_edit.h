@@ -4,6 +4,7 @@
 #include "shell/right_codes.h"
 #include "common/money.h"
 #include "declarations/declaration_record.h"
+#include "declarations/declaration_repricing.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,10 +34,9 @@ inline const QString kRowGoneMessage = QStringLiteral("DİKKAT! Beyan kaydı bul
 // was not saved either.
 inline const QString kRowNotSavedLine = QStringLiteral("Beyan değişikliği kaydedilmedi.");
 inline const QString kRowEditAuditSection = QStringLiteral("BEYAN DEĞİ");
-// Our own: "Tahakkuk Fişi Güncelle" asked for a row that has no accrual voucher to re-price (the
-// box's reason, and F5's refusal when it was asked all the same).
-inline const QString kNoVoucherToRepriceMessage =
-    QStringLiteral("DİKKAT! Beyanın Tahakkuk Fişi bulunmadığından Tahakkuk Fişi güncellenemez.");
+// Our own: a base or a tax typed below zero; the valuation never makes one.
+inline const QString kNegativeBaseOrTaxMessage =
+    QStringLiteral("DİKKAT! Vergi Matrahı ve Vergi Tutarı sıfırdan küçük olamaz.");
 
 // The calculated fields (held to four decimals; an empty field is nullopt).
 std::optional<double> calculatedCARM2(const DeclarationRow& row);    // building

@@ -121,7 +121,7 @@ std::vector<ReadProperty> undeclaredProperties(db::Connection& c, qint64 MUKNO, 
             p.valued = ValuedProperty{};
             p.valued.kind = *kind;
             p.valued.EMHARNO = q.value(QStringLiteral("EMHARNO")).toLongLong();
-            p.notValuable = QString::fromUtf8(e.what());
+            p.notValuable = notValuableReason(e);
         }
         if (declaredInYear.contains(p.valued.EMHARNO)) continue;
         p.PAFTA = q.value(extra + 1).toString();
@@ -455,13 +455,11 @@ void deleteLinesOf(db::Connection& c, qint64 lineScratchNo)
     c.exec("DELETE FROM GECTHK WHERE USRNO=:USR", {{"USR", lineScratchNo}});
 }
 
-// Both scratch tables' rows of a run, in one unit.
+// Both scratch tables' rows of a run, in the caller's unit.
 void deleteScratchRows(db::Connection& c, qint64 runScratchNo, qint64 lineScratchNo)
 {
-    db::Transaction unit(c);
     deleteLinesOf(c, lineScratchNo);
     deleteRunRowsOf(c, runScratchNo);
-    unit.commit();
 }
 
 } // namespace
@@ -519,7 +517,7 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
                 try {
                     valued = context_->value(v, previous, input);
                 } catch (const std::overflow_error& e) {
-                    why = QString::fromUtf8(e.what());
+                    why = notValuableReason(e);
                 }
             }
             if (!why.isEmpty()) {
@@ -638,11 +636,18 @@ void DeclarationRun::close()
         // their own: nothing there refers to the run, which may be gone by then.
         closed_ = true;
         db::runAfterEnd(stoppedWork_, connection_->params(),
-                        [run = runScratchNo_, lines = lineScratchNo_](db::Connection& c) { deleteScratchRows(c, run, lines); });
+                        [run = runScratchNo_, lines = lineScratchNo_](db::Connection& c) {
+                            db::Transaction unit(c);
+                            deleteScratchRows(c, run, lines);
+                            unit.commit();
+                        });
         stoppedWork_.reset();
         return;
     }
+    // The rows of both scratch tables in one unit.
+    db::Transaction unit(*connection_);
     deleteScratchRows(*connection_, runScratchNo_, lineScratchNo_);
+    unit.commit();
     closed_ = true;
 }
 

@@ -266,6 +266,17 @@ std::optional<PassResult> passOnWorker(const db::ConnectionParams& params, Decla
     return result;
 }
 
+namespace {
+
+// The properties the save could not value, each with why, in a list of their own.
+void showNotValuable(const RunSaveResult& save, int taxYear)
+{
+    const SkippedNote note = notValuableNote(save.notValuable, taxYear);
+    if (!note.rows.isEmpty()) shell::showWarningWithRows(note.text, kNotValuedTitle, note.rows);
+}
+
+} // namespace
+
 F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSaveHooks& hooks,
                const SaveRunner& saveRunner)
 {
@@ -295,6 +306,7 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
             const SkippedNote note = alreadyDeclaredNote(out.save.alreadyDeclared);
             shell::showWarningWithRows(note.text, kAlreadyDeclaredTitle, note.rows);
         }
+        showNotValuable(out.save, run.taxYear());
         break;
     }
     case RunSaveOutcome::BadRegistryNo:
@@ -303,6 +315,7 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
         break;
     case RunSaveOutcome::NothingToSave:
         shell::showWarning(kNothingToSaveMessage);
+        showNotValuable(out.save, run.taxYear());
         out.outcome = F5Outcome::NotSaved;
         break;
     case RunSaveOutcome::Cancelled:

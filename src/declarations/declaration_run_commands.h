@@ -70,7 +70,8 @@ struct F5Result {
 // changed and nothing drawn); the save in one unit. A failure shows
 // "DİKKAT Bilinmeyen bir hata olduğundan Beyan kayıtları yapılamadı", a carriage return and the
 // error's text, and leaves the run with its rows for another try. After a save, properties
-// skipped because they were declared meanwhile are named.
+// skipped because they were declared meanwhile are named, and so are those the save could not
+// value (notValuableNote), also when nothing else could be declared.
 //
 // `saveRunner` runs the save itself: by default on the run's connection at once; the screen
 // passes saveAside, which runs it on a connection of its own while the progress window shows how

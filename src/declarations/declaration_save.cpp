@@ -58,6 +58,28 @@ struct ScratchRow {
     bool selected = false;
 };
 
+// The lines of a run's voucher as they are made, with the VAT of the own accounts.
+struct VoucherLines {
+    VoucherLines(shell::RateCache rates, shell::CalculationSettings calc) : rates(std::move(rates)), calc(std::move(calc)) {}
+    void add(const QString& YHKOD, const QString& YIL, int DONEM, const QDate& VTAR, Money TUTAR, Money KDV, qint64 ILGNO)
+    {
+        ledger::LedgerLine l;
+        l.YHKOD = YHKOD;
+        l.YIL = YIL;
+        l.DONEM = DONEM;
+        l.VTAR = VTAR;
+        l.TUTAR = TUTAR;
+        l.KDV = KDV;
+        l.ILGNO = ILGNO;
+        lines.append(l);
+    }
+    Money vat(const QString& account, Money amount) const { return shell::KDVHESAPLA(rates, calc, account, amount); }
+
+    shell::RateCache rates;
+    shell::CalculationSettings calc;
+    QList<ledger::LedgerLine> lines;
+};
+
 // A declaration written by this save, with what its voucher lines need.
 struct Written {
     DeclarationRow row;
@@ -89,7 +111,10 @@ private:
     void readProperties();
     Valuation valueOf(const ValuedProperty& property, const std::optional<PreviousDeclaration>& previous, int year,
                       Money declared, bool generalYear);
+    std::optional<PreviousDeclaration> yearBefore(PropertyKind kind, qint64 EMHARNO) const;
+    void notValuable(qint64 EMHARNO, int year, const std::overflow_error& e);
     Money fieldReliefTotal();
+    void applyFieldRelief(DeclarationRow& row, const Valuation& v);
     void declare(const ScratchRow& scratch, PropertyKind kind);
     void declareLaterYears(const ScratchRow& scratch, const property::PropertyRow& property, PropertyKind kind,
                            const ValuedProperty& valued, const DeclarationRow& taxYearRow);
@@ -97,6 +122,14 @@ private:
     void insert(DeclarationRow& row, bool withRelief);
     std::optional<PreviousDeclaration> readPreviousDeclaration(PropertyKind kind, qint64 EMHARNO, int year);
     int lastYear() const;
+    QDate dueDate(int k) const { return k == 0 ? in_.firstDueDate : in_.secondDueDate; }
+    std::vector<const Written*> rowsInKindOrder() const;
+    QList<ContributionShare> contributionSharesOf(const std::vector<const Written*>& rows) const;
+    void addTaxLines(VoucherLines& lines, const std::vector<const Written*>& rows,
+                     const QList<ContributionShare>& shares) const;
+    void addConsolidatedContribution(VoucherLines& lines, const QList<ContributionShare>& shares) const;
+    void addCleaningTax(VoucherLines& lines, const std::vector<const Written*>& rows) const;
+    void addExtraLines(VoucherLines& lines) const;
     QList<ledger::LedgerLine> voucherLines();
     void writeVoucher();
 
@@ -207,6 +240,8 @@ Valuation RunSave::valueOf(const ValuedProperty& property, const std::optional<P
 // T: the bases of all the run's field-land rows, selected or not, as the valuation gives them
 // now (the same valuation that gives each relieved row its base), so the rows' shares of the
 // relief add up to the relief.
+// A field-land row the valuation cannot value counts nothing, as the pass gave it no base: it
+// stops neither the relief nor the save of the others.
 Money RunSave::fieldReliefTotal()
 {
     if (reliefTotal_) return *reliefTotal_;
@@ -215,16 +250,42 @@ Money RunSave::fieldReliefTotal()
         if (s.EMTUR != QLatin1String("3")) continue;
         const auto found = properties_.constFind(s.EMHARNO);
         if (found == properties_.constEnd() || found->text(QStringLiteral("EMTUR")) != QLatin1String("3")) continue;
-        const ValuedProperty valued = ValuedProperty::from(*found);
-        const auto before = previous_.constFind(qMakePair(QStringLiteral("3"), s.EMHARNO));
-        const Valuation v = valueOf(valued,
-                                    before == previous_.constEnd() ? std::nullopt
-                                                                   : std::optional<PreviousDeclaration>(*before),
-                                    in_.taxYear, s.BEYAN, in_.generalDeclarationYear);
-        if (v.ValuationOk) total += v.VERMAT;
+        try {
+            const Valuation v = valueOf(ValuedProperty::from(*found), yearBefore(PropertyKind::Land, s.EMHARNO),
+                                        in_.taxYear, s.BEYAN, in_.generalDeclarationYear);
+            if (v.ValuationOk) total += v.VERMAT;
+        } catch (const std::overflow_error&) {
+            // Named where it is itself declared, if it is.
+        }
     }
     reliefTotal_ = total;
     return total;
+}
+
+std::optional<PreviousDeclaration> RunSave::yearBefore(PropertyKind kind, qint64 EMHARNO) const
+{
+    const auto found = previous_.constFind(qMakePair(code(kind), EMHARNO));
+    if (found == previous_.constEnd()) return std::nullopt;
+    return *found;
+}
+
+void RunSave::notValuable(qint64 EMHARNO, int year, const std::overflow_error& e)
+{
+    r_.notValuable.append({EMHARNO, year, notValuableReason(e)});
+}
+
+// Field land in a general declaration year with "Arazi İstisna": the row bears its share of the
+// relief, in proportion to its base among the run's field-land bases.
+void RunSave::applyFieldRelief(DeclarationRow& row, const Valuation& v)
+{
+    if (!(in_.fieldRelief && in_.generalDeclarationYear && in_.fieldReliefAmount > Money())) return;
+    const Money T = fieldReliefTotal();
+    if (T <= Money()) return;
+    const FieldRelief relief =
+        fieldRelief(v.VERMAT, T, in_.fieldReliefAmount, v.ORAN, settings_.ETANIM.VERYUV, settings_.ETANIM.YUV);
+    row.VERMAT = relief.VERMAT;
+    row.ISTISNA = relief.ISTISNA;
+    row.THKTUT = relief.THKTUT;
 }
 
 DeclarationRow RunSave::rowFor(const property::PropertyRow& property, const Valuation& v, int year)
@@ -278,31 +339,26 @@ void RunSave::declare(const ScratchRow& scratch, PropertyKind kind)
         r_.notValued.append(scratch.EMHARNO);
         return;
     }
-    const ValuedProperty valued = ValuedProperty::from(*property);
-    const auto before = previous_.constFind(qMakePair(code(kind), scratch.EMHARNO));
-    const Valuation v = valueOf(valued,
-                                before == previous_.constEnd() ? std::nullopt
-                                                               : std::optional<PreviousDeclaration>(*before),
-                                in_.taxYear, scratch.BEYAN, in_.generalDeclarationYear);
+    // A property the valuation cannot value stops nothing but itself: skipped, and named.
+    std::optional<ValuedProperty> valued;
+    Valuation v;
+    try {
+        valued = ValuedProperty::from(*property);
+        v = valueOf(*valued, yearBefore(kind, scratch.EMHARNO), in_.taxYear, scratch.BEYAN, in_.generalDeclarationYear);
+    } catch (const std::overflow_error& e) {
+        r_.notValued.append(scratch.EMHARNO);
+        notValuable(scratch.EMHARNO, in_.taxYear, e);
+        return;
+    }
     if (!v.ValuationOk) {
         r_.notValued.append(scratch.EMHARNO);
         return;
     }
     DeclarationRow row = rowFor(*property, v, in_.taxYear);
-    if (kind == PropertyKind::Land && in_.fieldRelief && in_.generalDeclarationYear &&
-        in_.fieldReliefAmount > Money()) {
-        const Money T = fieldReliefTotal();
-        if (T > Money()) {
-            const FieldRelief relief = fieldRelief(v.VERMAT, T, in_.fieldReliefAmount, v.ORAN,
-                                                   settings_.ETANIM.VERYUV, settings_.ETANIM.YUV);
-            row.VERMAT = relief.VERMAT;
-            row.ISTISNA = relief.ISTISNA;
-            row.THKTUT = relief.THKTUT;
-        }
-    }
+    if (kind == PropertyKind::Land) applyFieldRelief(row, v);
     insert(row, true);
     written_.push_back({row, true});
-    if (lastYear() > in_.taxYear) declareLaterYears(scratch, *property, kind, valued, row);
+    if (lastYear() > in_.taxYear) declareLaterYears(scratch, *property, kind, *valued, row);
 }
 
 void RunSave::declareLaterYears(const ScratchRow& scratch, const property::PropertyRow& property, PropertyKind kind,
@@ -322,18 +378,26 @@ void RunSave::declareLaterYears(const ScratchRow& scratch, const property::Prope
             continue;
         }
         Money declared = scratch.BEYAN;
-        if (asOwnRuns) {
-            // What a run of year y offers (the larger of the year before's BEYAN and VERMAT) and
-            // what its save then values with (the declared value its pass gave).
-            declared = before ? std::max(before->BEYAN, before->VERMAT) : Money();
-            const Valuation pass = valueOf(valued, before, y, declared, false);
-            if (pass.ValuationOk) declared = pass.BEYAN;
+        Valuation v;
+        try {
+            if (asOwnRuns) {
+                // What a run of year y offers (the larger of the year before's BEYAN and VERMAT)
+                // and what its save then values with (the declared value its pass gave).
+                declared = before ? std::max(before->BEYAN, before->VERMAT) : Money();
+                const Valuation pass = valueOf(valued, before, y, declared, false);
+                if (pass.ValuationOk) declared = pass.BEYAN;
+            }
+            // Otherwise every later year is offered the scratch row's declared value, the same
+            // for each: it is the declared value each row of the period carries, so the
+            // revaluation raises the year before's base and leaves the declared value (and an
+            // exemption worked out on it) alone.
+            v = valueOf(valued, before, y, declared, false);
+        } catch (const std::overflow_error& e) {
+            // A year the valuation cannot value (a base raised beyond what it holds) is skipped
+            // as a year not valued is, and named.
+            notValuable(scratch.EMHARNO, y, e);
+            v.ValuationOk = false;
         }
-        // Otherwise every later year is offered the scratch row's declared value, the same for
-        // each: it is the declared value each row of the period carries, so the revaluation raises
-        // the year before's base and leaves the declared value (and an exemption worked out on
-        // it) alone.
-        const Valuation v = valueOf(valued, before, y, declared, false);
         if (!v.ValuationOk) {
             before.reset();
             continue;
@@ -417,37 +481,20 @@ bool RunSave::run()
     return true;
 }
 
-QList<ledger::LedgerLine> RunSave::voucherLines()
+// The declarations written, in kind order (buildings, plots, field land), each kind in the order
+// written.
+std::vector<const Written*> RunSave::rowsInKindOrder() const
 {
-    // The VAT of the lines needs only the own accounts of tax and contribution (the extra lines
-    // bring their VAT with them), read by key instead of every account and the rate table.
-    const shell::RateCache rates = shell::RateCache::ownAccounts(
-        c_, {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2, settings_.ETANIM.KV});
-    const shell::CalculationSettings calc = settings_.calculationSettings();
-    const int n = in_.instalments;
-    const QDate due[2] = {in_.firstDueDate, in_.secondDueDate};
-    const QString taxYearText = QString::number(in_.taxYear);
-    QList<ledger::LedgerLine> lines;
-    auto add = [&](const QString& YHKOD, const QString& YIL, int DONEM, const QDate& VTAR, Money TUTAR, Money KDV,
-                   qint64 ILGNO) {
-        ledger::LedgerLine l;
-        l.YHKOD = YHKOD;
-        l.YIL = YIL;
-        l.DONEM = DONEM;
-        l.VTAR = VTAR;
-        l.TUTAR = TUTAR;
-        l.KDV = KDV;
-        l.ILGNO = ILGNO;
-        lines.append(l);
-    };
-
-    // Tax (and the contribution of each row), row by row in kind order, instalment by instalment.
     std::vector<const Written*> rows;
     for (const Written& w : written_) rows.push_back(&w);
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Written* a, const Written* b) { return a->row.EMTUR < b->row.EMTUR; });
-    const QString accounts[3] = {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2};
-    // The contribution's shares by the one rule the re-pricing keeps too.
+    return rows;
+}
+
+// What each contribution key charges, by the one rule the re-pricing keeps too.
+QList<ContributionShare> RunSave::contributionSharesOf(const std::vector<const Written*>& rows) const
+{
     QList<ContributionRow> contributionRows;
     if (in_.contribution)
         for (const Written* w : rows) {
@@ -455,13 +502,22 @@ QList<ledger::LedgerLine> RunSave::voucherLines()
             if (kindIndex >= 0 && kindIndex <= 2)
                 contributionRows.append({w->row.YIL, w->row.BHARNO, w->row.THKTUT, w->row.KVTUT});
         }
-    const QList<ContributionShare> shares = contributionShares(contributionRows, in_.bulkContribution, r_.BFISNO);
-    auto ownShare = [&](const DeclarationRow& d) {
+    return contributionShares(contributionRows, in_.bulkContribution, r_.BFISNO);
+}
+
+// Tax (and the contribution of each row, without "Toplu Kültür V.K.P"), row by row in kind
+// order, instalment by instalment, due on the tax year's days in the row's year.
+void RunSave::addTaxLines(VoucherLines& lines, const std::vector<const Written*>& rows,
+                          const QList<ContributionShare>& shares) const
+{
+    const QString accounts[3] = {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2};
+    const auto ownShare = [&](const DeclarationRow& d) {
         const ContributionKey key = contributionKey({d.YIL, d.BHARNO, d.THKTUT, d.KVTUT}, false, r_.BFISNO);
         for (const ContributionShare& share : shares)
             if (share.key == key) return share.amount;
         return Money();
     };
+    const int n = in_.instalments;
     for (const Written* w : rows) {
         const DeclarationRow& d = w->row;
         if (d.THKTUT <= Money()) continue;
@@ -472,55 +528,79 @@ QList<ledger::LedgerLine> RunSave::voucherLines()
         const QList<Money> taxParts = instalmentParts(d.THKTUT, n);
         const QList<Money> contributionParts = instalmentParts(contribution, n);
         for (int k = 0; k < n; ++k) {
-            const QDate VTAR = sameDayIn(due[k], d.YIL);
-            add(account, QString::number(d.YIL), k + 1, VTAR, taxParts[k],
-                shell::KDVHESAPLA(rates, calc, account, taxParts[k]), d.BHARNO);
+            const QDate VTAR = sameDayIn(dueDate(k), d.YIL);
+            lines.add(account, QString::number(d.YIL), k + 1, VTAR, taxParts[k], lines.vat(account, taxParts[k]), d.BHARNO);
             if (contribution > Money())
-                add(settings_.ETANIM.KV, QString::number(d.YIL), k + 1, VTAR, contributionParts[k], Money(), d.BHARNO);
+                lines.add(settings_.ETANIM.KV, QString::number(d.YIL), k + 1, VTAR, contributionParts[k], Money(), d.BHARNO);
         }
     }
-    // The consolidated contribution: the same amount as the per-row lines would charge, each
-    // line with the VAT of its own amount; year by year, so that each year's contribution falls
-    // due with that year's tax ("Tüm Yıllar" declares several years in one voucher).
-    if (in_.bulkContribution) {
-        for (const ContributionShare& share : shares) {
-            const int year = share.key.YIL;
-            const QList<Money> parts = instalmentParts(share.amount, n);
-            for (int k = 0; k < n; ++k)
-                add(settings_.ETANIM.KV, QString::number(year), k + 1, sameDayIn(due[k], year), parts[k],
-                    shell::KDVHESAPLA(rates, calc, settings_.ETANIM.KV, parts[k]), share.key.ILGNO);
-        }
+}
+
+// The consolidated contribution: the same amount as the per-row lines would charge, each line
+// with the VAT of its own amount; year by year, so that each year's contribution falls due with
+// that year's tax ("Tüm Yıllar" declares several years in one voucher).
+void RunSave::addConsolidatedContribution(VoucherLines& lines, const QList<ContributionShare>& shares) const
+{
+    const int n = in_.instalments;
+    for (const ContributionShare& share : shares) {
+        const int year = share.key.YIL;
+        const QList<Money> parts = instalmentParts(share.amount, n);
+        for (int k = 0; k < n; ++k)
+            lines.add(settings_.ETANIM.KV, QString::number(year), k + 1, sameDayIn(dueDate(k), year), parts[k],
+                      lines.vat(settings_.ETANIM.KV, parts[k]), share.key.ILGNO);
     }
-    // The cleaning tax of the buildings declared for the tax year.
-    if (settings_.ETANIM.CTDUR == QLatin1String("E")) {
-        Money cleaning;
-        auto q = c_.prepare("SELECT D1, D2, D3, D4, D5, D6, D7 FROM CTVVERGI WHERE DONEM=:DN AND GRP=:G");
-        for (const Written* w : rows) {
-            const DeclarationRow& d = w->row;
-            if (!w->taxYear || d.EMTUR != QLatin1String("1") || d.DER < 1 || d.DER > 7 || d.GRP < 1) continue;
-            q.bind("DN", taxYearText).bind("G", d.GRP).exec();
-            if (q.next()) cleaning += Money::fromVariant(q.value(d.DER - 1));
-        }
-        if (cleaning > Money()) {
-            const QList<Money> parts = instalmentParts(cleaning, n);
-            for (int k = 0; k < n; ++k)
-                add(settings_.ETANIM.CT, taxYearText, k + 1, due[k], parts[k], Money(), r_.BFISNO);
-        }
+}
+
+// The cleaning tax of the buildings declared for the tax year.
+void RunSave::addCleaningTax(VoucherLines& lines, const std::vector<const Written*>& rows) const
+{
+    if (settings_.ETANIM.CTDUR != QLatin1String("E")) return;
+    const QString taxYearText = QString::number(in_.taxYear);
+    Money cleaning;
+    auto q = c_.prepare("SELECT D1, D2, D3, D4, D5, D6, D7 FROM CTVVERGI WHERE DONEM=:DN AND GRP=:G");
+    for (const Written* w : rows) {
+        const DeclarationRow& d = w->row;
+        if (!w->taxYear || d.EMTUR != QLatin1String("1") || d.DER < 1 || d.DER > 7 || d.GRP < 1) continue;
+        q.bind("DN", taxYearText).bind("G", d.GRP).exec();
+        if (q.next()) cleaning += Money::fromVariant(q.value(d.DER - 1));
     }
-    // Every extra line with an amount, negative ones too; due with the second instalment (the
-    // first when the period table has no second one).
+    if (cleaning <= Money()) return;
+    const QList<Money> parts = instalmentParts(cleaning, in_.instalments);
+    for (int k = 0; k < in_.instalments; ++k)
+        lines.add(settings_.ETANIM.CT, taxYearText, k + 1, dueDate(k), parts[k], Money(), r_.BFISNO);
+}
+
+// Every extra line with an amount, negative ones too; due with the second instalment (the first
+// when the period table has no second one). The accounts the window offered when the run opened:
+// one gone since is refused, never written under.
+void RunSave::addExtraLines(VoucherLines& lines) const
+{
     const QDate extraDue = in_.secondDueDate.isValid() ? in_.secondDueDate : in_.firstDueDate;
-    // The accounts the window offered when the run opened: one gone since is refused, never
-    // written under.
     QStringList extraAccounts;
     for (const ExtraAccrualLine& e : in_.extraLines)
         if (!e.TUTAR.isZero()) extraAccounts << e.YHKOD.left(2);
     ledger::requireOfferedAccountsHeld(c_, extraAccounts);
-    for (const ExtraAccrualLine& e : in_.extraLines) {
-        if (e.TUTAR.isZero()) continue;
-        add(e.YHKOD.left(2), taxYearText, 1, extraDue, e.TUTAR, e.KDV, r_.BFISNO);
-    }
-    return lines;
+    for (const ExtraAccrualLine& e : in_.extraLines)
+        if (!e.TUTAR.isZero())
+            lines.add(e.YHKOD.left(2), QString::number(in_.taxYear), 1, extraDue, e.TUTAR, e.KDV, r_.BFISNO);
+}
+
+// The voucher's lines: the tax of each declaration written (with each row's contribution, or the
+// consolidated contribution a year), the cleaning tax, and the run's extra lines.
+QList<ledger::LedgerLine> RunSave::voucherLines()
+{
+    // The VAT of the lines needs only the own accounts of tax and contribution (the extra lines
+    // bring their VAT with them), read by key instead of every account and the rate table.
+    VoucherLines lines(shell::RateCache::ownAccounts(c_, {settings_.ETANIM.BN, settings_.ETANIM.A1,
+                                                          settings_.ETANIM.A2, settings_.ETANIM.KV}),
+                       settings_.calculationSettings());
+    const std::vector<const Written*> rows = rowsInKindOrder();
+    const QList<ContributionShare> shares = contributionSharesOf(rows);
+    addTaxLines(lines, rows, shares);
+    if (in_.bulkContribution) addConsolidatedContribution(lines, shares);
+    addCleaningTax(lines, rows);
+    addExtraLines(lines);
+    return lines.lines;
 }
 
 void RunSave::writeVoucher()
@@ -654,6 +734,20 @@ SkippedNote alreadyDeclaredNote(const QList<QPair<qint64, int>>& skipped)
     return note;
 }
 
+SkippedNote notValuableNote(const QList<NotValuableRow>& skipped, int taxYear)
+{
+    SkippedNote note;
+    if (skipped.isEmpty()) return note;
+    QSet<qint64> properties;
+    for (const NotValuableRow& s : skipped) {
+        properties.insert(s.EMHARNO);
+        note.rows << (s.YIL == taxYear ? QStringLiteral("Zerpa No: %1 - %2").arg(s.EMHARNO).arg(s.why)
+                                       : QStringLiteral("Zerpa No: %1 (%2) - %3").arg(s.EMHARNO).arg(s.YIL).arg(s.why));
+    }
+    note.text = kNotValuableSavedMessage.arg(properties.size());
+    return note;
+}
+
 QString runVoucherDescription(int taxYear, bool allYears)
 {
     if (allYears) return QStringLiteral("%1/%2 TAHAKKUK FİŞİ").arg(taxYear).arg(taxYear + 3);
@@ -718,12 +812,14 @@ RunSaveResult saveDeclarationRun(db::Connection& connection, const shell::Global
         const QString reason = result.reason;
         const QList<QPair<qint64, int>> declared = result.alreadyDeclared;
         const QList<qint64> notValued = result.notValued;
+        const QList<NotValuableRow> notValuable = result.notValuable;
         result = RunSaveResult();
         result.outcome = outcome;
         result.error = error;
         result.reason = reason;
         result.alreadyDeclared = declared;
         result.notValued = notValued;
+        result.notValuable = notValuable;
     }
     return result;
 }

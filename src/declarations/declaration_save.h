@@ -55,6 +55,15 @@ enum class RunSaveOutcome {
     PreviousUndoing,    // not begun: a save stopped before is still rolling back, and the wait for it was given up
 };
 
+// A property the save could not value for a year, its figures beyond what the valuation holds (a
+// m² value too large for its area, an area carried from an older file): skipped, and named.
+struct NotValuableRow {
+    qint64 EMHARNO = 0;
+    int YIL = 0;
+    QString why;   // in the clerk's words (notValuableReason)
+    bool operator==(const NotValuableRow&) const = default;
+};
+
 struct RunSaveResult {
     RunSaveOutcome outcome = RunSaveOutcome::Failed;
     qint64 THKFISNO = 0;                  // 0 when not accruing or nothing was owed
@@ -63,6 +72,7 @@ struct RunSaveResult {
     QList<qint64> BHARNOs;                // the declarations written, in order
     QList<QPair<qint64, int>> alreadyDeclared;   // EMHARNO and year skipped: declared meanwhile
     QList<qint64> notValued;              // EMHARNO skipped: closed, removed or not valued
+    QList<NotValuableRow> notValuable;    // of those, and of the later years, the ones it could not value
     QList<ledger::LedgerLine> lines;      // the voucher's lines as written, with their numbers
     Money voucherTotal;                   // the sum of TUTAR + KDV of the lines
     QString error;                        // the failure's own text, for the log
@@ -93,6 +103,10 @@ struct RunSaveHooks {
 // years are looked for, so two desks saving one taxpayer never declare a property twice for a
 // year: a property declared meanwhile is skipped and reported. Each property is valued again
 // at saving with the row's declared value; one that is closed, removed or not valued is skipped.
+// A property the valuation cannot value (its figures beyond what it holds: a m² value too large for
+// its area, an area carried from an older file) is skipped for that year and named with why
+// (notValuable), whether "Tümünü Seç" selected it or, unselected, it is field land whose base the
+// relief shares count (it counts nothing there, as the pass gave it none); the rest is declared.
 // The voucher total is the sum of the lines written. Shows no message.
 //
 // Run aside (saveAside: a thread and a connection of its own), the save commits after its last
@@ -189,5 +203,13 @@ struct SkippedNote {
     QStringList rows;
 };
 SkippedNote alreadyDeclaredNote(const QList<QPair<qint64, int>>& skipped);
+
+// F5's note on the properties the save could not value: the box says how many, the properties are
+// listed a line each with why ("Zerpa No: 9 - ...", a later year of the period with its year:
+// "Zerpa No: 9 (2023) - ..."), as the pass lists the ones it could not value (kNotValuedTitle).
+SkippedNote notValuableNote(const QList<NotValuableRow>& skipped, int taxYear);
+// Our own: "%1" the number of properties.
+inline const QString kNotValuableSavedMessage =
+    QStringLiteral("DİKKAT! %1 Zerpa Değerlenemediğinden Beyan Edilmedi; diğerleri beyan edildi.");
 
 } // namespace declarations

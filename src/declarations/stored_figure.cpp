@@ -21,8 +21,7 @@ Wide power10(int n)
 
 qint64 narrow(Wide v)
 {
-    if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min())
-        throw std::overflow_error("Alan veya oran hesaplanamayacak kadar büyük.");
+    if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min()) throw FigureOverflow();
     return qint64(v);
 }
 
@@ -110,6 +109,8 @@ Money productOf(qint64 units, qint64 factor, qint64 den)
 
 } // namespace
 
+FigureOverflow::FigureOverflow() : std::overflow_error("Alan veya oran hesaplanamayacak kadar büyük.") {}
+
 StoredFigure StoredFigure::fromVariant(const QVariant& value)
 {
     if (value.isNull() || !value.isValid()) return {};
@@ -138,6 +139,11 @@ StoredFigure StoredFigure::fromMoney(Money value)
 Money StoredFigure::toMoney() const
 {
     return Money::fromUnits(halfEven<qint64>(scaled_, kMoneyToFigure));
+}
+
+Money StoredFigure::wholeHalfEven() const
+{
+    return Money::fromUnits(halfEven<qint64>(scaled_, kScale) * Money::kUnitsPerLira);
 }
 
 StoredFigure StoredFigure::roundedToWholeHalfEven() const

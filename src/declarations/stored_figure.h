@@ -7,8 +7,16 @@
 #include <QtGlobal>
 
 #include <compare>
+#include <stdexcept>
 
 namespace declarations {
+
+// A figure, or a product of one, beyond the 64 bits it is held in. Its text is the clerk's:
+// "Alan veya oran hesaplanamayacak kadar büyük."
+class FigureOverflow : public std::overflow_error {
+public:
+    FigureOverflow();
+};
 
 // An area, a share area or a percent that the valuation multiplies by, held at the precision it
 // is stored with. Money keeps four decimals, but the DOUBLE columns of areas and percents migrated
@@ -35,6 +43,9 @@ public:
     Money toMoney() const;
     // A whole number, an exact half to the even number (the field-land area).
     StoredFigure roundedToWholeHalfEven() const;
+    // The same as an amount: the largest figures round up to a whole number beyond the largest
+    // figure (922,337,203.68 to 922,337,204), which an amount still holds.
+    Money wholeHalfEven() const;
 
     // value × this, exact, held at four decimals half to even.
     Money times(Money value) const;

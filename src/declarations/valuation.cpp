@@ -229,9 +229,8 @@ private:
     // HESAPLA of a building plot or field land.
     void computeLand()
     {
-        const StoredFigure area = valuedArea();
-        v_.valuedArea = area.toMoney();
-        v_.ARSADEG = rounded(area.times(v_.ARBIRDEG));
+        v_.valuedArea = valuedArea();
+        v_.ARSADEG = rounded(landValue(v_.ARBIRDEG));
         v_.ASGARI = v_.ARSADEG;
         v_.BEYAN = in_.previousYearValue > Money() ? in_.previousYearValue : v_.ARSADEG;
         v_.MUAFTUT = exemptionOn(v_.ARSADEG);
@@ -340,13 +339,21 @@ private:
             if (taxDue_) tax();
         }
         exemptKind();
-        v_.valuedArea = valuedArea().toMoney();
+        v_.valuedArea = valuedArea();
     }
 
-    // The area valued: the share area, for field land as a whole number.
-    StoredFigure valuedArea() const
+    // The area valued: the share area, for field land as a whole number (an amount, since the
+    // largest area the register takes rounds up beyond the largest figure).
+    Money valuedArea() const
     {
-        return v_.kind == PropertyKind::Land ? p_.HESM2.roundedToWholeHalfEven() : p_.HESM2;
+        return v_.kind == PropertyKind::Land ? p_.HESM2.wholeHalfEven() : p_.HESM2.toMoney();
+    }
+
+    // A unit value times the area valued, exact, held at four decimals (halves to even).
+    Money landValue(Money unitValue) const
+    {
+        if (v_.kind == PropertyKind::Land) return p_.HESM2.wholeHalfEven().multipliedByHalfEven(unitValue);
+        return p_.HESM2.times(unitValue);
     }
 
     ReferenceData& refs_;
@@ -593,6 +600,12 @@ QHash<QPair<qint64, qint64>, PreviousDeclaration> readPreviousDeclarations(db::C
         if (!rows.contains(key)) rows.insert(key, previousDeclarationFrom(q));
     }
     return rows;
+}
+
+QString notValuableReason(const std::overflow_error& error)
+{
+    if (dynamic_cast<const FigureOverflow*>(&error)) return QString::fromUtf8(error.what());
+    return QStringLiteral("Hesaplanan değer tutar olarak tutulamayacak kadar büyük.");
 }
 
 bool isGeneralDeclarationYear(db::Connection& connection, int year)

@@ -190,6 +190,11 @@ std::vector<ValuedProperty> readOpenValuedProperties(db::Connection& connection,
 QHash<QPair<qint64, qint64>, PreviousDeclaration> readPreviousDeclarations(db::Connection& connection,
                                                                            PropertyKind kind, int year);
 
+// Why the valuation could not value a property whose figures (an area, a m² value, a rate, or an
+// amount made of them) go beyond what it holds, in the clerk's words: the figure's own text, or
+// that the amount would be too large. The run's pass and its save name the property with it.
+QString notValuableReason(const std::overflow_error& error);
+
 // Whether a general declaration period starts in the year (a VERDON row with BASYIL = year).
 bool isGeneralDeclarationYear(db::Connection& connection, int year);
 

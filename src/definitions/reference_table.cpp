@@ -144,6 +144,10 @@ std::optional<QVariant> parseFieldText(const ReferenceField& field, const QStrin
             if (why) *why = m.refusal;
             return std::nullopt;
         }
+        if (const QString refusal = field.unitValue ? unitValueRefusal(*m.value) : QString(); !refusal.isEmpty()) {
+            if (why) *why = refusal;
+            return std::nullopt;
+        }
         return QVariant::fromValue(*m.value);
     }
     case FieldKind::Rate: {

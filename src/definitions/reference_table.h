@@ -42,6 +42,8 @@ struct ReferenceField {
     bool editable = true;
     bool editableWhenNew = false;   // editable only while the row is new (a key typed by the user)
     QList<Choice> choices;     // Choice: filled by the screen (fixed lists, lookups read on opening)
+    bool unitValue = false;    // Amount: a value per m² the valuation multiplies by an area
+                               // (refused above unitValueRefusal's limit)
 
     bool stored() const { return kind != FieldKind::ChoiceText; }
 };

@@ -1,5 +1,7 @@
 #include "definitions/street_grids.h"
 
+#include "common/figure_limits.h"
+
 #include "common/typed_amount.h"
 
 #include "shell/messages.h"
@@ -48,6 +50,10 @@ std::optional<Money> typedSquareMetreValue(const QString& text)
     const std::optional<Money> value = typed.value;
     if (*value < Money()) {
         shell::showWarning(kNegativeSquareMetreValueMessage);
+        return std::nullopt;
+    }
+    if (const QString refusal = unitValueRefusal(*value); !refusal.isEmpty()) {
+        shell::showWarning(kNotAnAmountMessage.arg(text) + "\n" + refusal);
         return std::nullopt;
     }
     return value;

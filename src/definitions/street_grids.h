@@ -20,8 +20,9 @@ QTableWidget* makeStreetGrid(QWidget* parent, const QStringList& titles);
 // Sets a cell's text, editable or not.
 void setGridCell(QTableWidget* grid, int row, int column, const QString& text, bool editable);
 
-// A value per square metre typed into a grid: an amount of 0 or more. Anything else shows its
-// "DİKKAT!" message and gives nothing.
+// A value per square metre typed into a grid: an amount of 0 up to the largest the valuation can
+// multiply by the largest area (unitValueRefusal). Anything else shows its "DİKKAT!" message and
+// gives nothing.
 std::optional<Money> typedSquareMetreValue(const QString& text);
 
 inline const QString kNotAnAmountMessage = QStringLiteral("DİKKAT! '%1' geçerli bir tutar değil.");

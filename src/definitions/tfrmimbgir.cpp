@@ -1,5 +1,6 @@
 #include "definitions/tfrmimbgir.h"
 
+#include "common/figure_limits.h"
 #include "common/typed_amount.h"
 
 #include "definitions/depreciation.h"
@@ -128,6 +129,11 @@ bool TFRMIMBGIR::KAYITISLEMI()
         const TypedAmount cost = readTypedAmount(CostEdit->text());
         if (!cost) {
             shell::showWarning(cost.message(kInvalidValueMessage));
+            return false;
+        }
+        // A cost per m²: the valuation multiplies it by a floor area.
+        if (const QString refusal = unitValueRefusal(*cost.value); !refusal.isEmpty()) {
+            shell::showWarning(kInvalidValueMessage + "\n" + refusal);
             return false;
         }
         input.BEDEL = cost.value;

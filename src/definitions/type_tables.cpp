@@ -88,7 +88,10 @@ ReferenceTable typeTable(TypeTable which)
     t.fields << hiddenField(n.code, FieldKind::Integer);
     t.fields << makeField(n.name, n.title, FieldKind::Text, 30);
     if (which == TypeTable::Usage) t.fields << choiceField("VERGI", QStringLiteral("Vergi"), taxFlagChoices());
-    if (which == TypeTable::FieldLandKind) t.fields << makeField("DEGER", QStringLiteral("M2 Değeri"), FieldKind::Amount);
+    if (which == TypeTable::FieldLandKind) {
+        t.fields << makeField("DEGER", QStringLiteral("M2 Değeri"), FieldKind::Amount);
+        t.fields.last().unitValue = true;
+    }
     t.keyColumns = {n.code};
     t.generatedKey = n.code;
     t.orderBy = n.code;
@@ -118,6 +121,7 @@ ReferenceTable fieldLandValuesTable(const QList<Choice>& kinds)
     t.fields << makeField("YIL", QStringLiteral("Yılı"), FieldKind::Integer, 4);
     t.fields << choiceField("ACKOD", QStringLiteral("Arazi Cinsi"), kinds);
     t.fields << makeField("DEGER", QStringLiteral("M2 Birim D."), FieldKind::Amount);
+    t.fields.last().unitValue = true;
     t.keyColumns = {"YIL", "ACKOD"};
     t.orderBy = "YIL, ACKOD";
     t.beforePost = [](db::Connection& connection, const ReferenceRows& rows, const RowValues& row, bool inserting) {

@@ -115,7 +115,7 @@ LandRegistryParse parseParcel(const QStringList& lines);
 // The largest area a record may carry (m²): the largest figure the valuation can multiply, to the
 // cent (922,337,203.68). An area beyond it (the registry has sent 11-digit ones) is no parcel of
 // this world, and the valuation could not value it.
-inline constexpr Money kMaxLandRegistryArea = Money::fromUnits(kLargestFigure.units() / 100 * 100);
+inline constexpr Money kMaxLandRegistryArea = kLargestArea;
 // The largest share number: the width of the INTEGER share columns.
 inline constexpr qint64 kMaxLandRegistryShare = 2147483647;
 

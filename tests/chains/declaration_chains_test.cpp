@@ -7,6 +7,7 @@
 
 using namespace testing_support::chains;
 using chain_plans::DeclarationGenerators;
+using chain_plans::DeclarationTown;
 using chain_plans::declarationPlan;
 
 TEST(DeclarationChains, DrawnChainsHoldOnANewDatabaseAndWithTheGeneratorsApart)
@@ -14,6 +15,17 @@ TEST(DeclarationChains, DrawnChainsHoldOnANewDatabaseAndWithTheGeneratorsApart)
     for (DeclarationGenerators g : {DeclarationGenerators::AtOne, DeclarationGenerators::Apart}) {
         SCOPED_TRACE(int(g));
         expectChainsHold(declarationPlan(g));
+    }
+}
+
+// The run screen as a clerk works it, the row editor, the lists' deletes and the definitions' m²
+// values, on a taxpayer with field land, rows accrued at tax 0, the limits and properties the
+// valuation cannot value.
+TEST(DeclarationChains, DrawnChainsHoldWithFieldLandAndTheLimits)
+{
+    for (DeclarationGenerators g : {DeclarationGenerators::AtOne, DeclarationGenerators::Apart}) {
+        SCOPED_TRACE(int(g));
+        expectChainsHold(declarationPlan(g, DeclarationTown::FieldsAndLimits));
     }
 }
 
@@ -67,3 +79,60 @@ TEST(DeclarationChains, TheChainsThatFoundTheFaultsHold)
             expectChainHolds(declarationPlan(g), c.chain);
         }
 }
+
+// The chains the drawn ones with field land and the limits were cut down to on the code before a
+// property the valuation cannot value stopped only itself, before a row accrued at tax 0 could be
+// re-priced, before the row editor refused a minus, before the definitions refused a m² value the
+// valuation cannot multiply by the largest area, and before field land at the largest area could
+// be valued; each holds on both databases now.
+TEST(DeclarationChains, TheChainsThatFoundTheFaultsWithFieldLandAndTheLimitsHold)
+{
+    const struct {
+        const char* fault;
+        Chain chain;
+    } cases[] = {
+        // Found by seed 1 (the corrections left out): a "Tüm Yıllar" 2022 save with "Arazi
+        // İstisna" ticked; the field whose area came from an older file, not selected, was valued
+        // for the relief's total and failed the whole save.
+        {"field land that cannot be valued, unselected, stopped the relief's save", {{"save a run", 65563}}},
+        // Found by seed 2 (the corrections and "save a run" left out): the same on the run
+        // screen's F5 in 2022.
+        {"field land that cannot be valued stopped F5",
+         {{"pass a year on the run screen", 93315}, {"F5 on the run screen", 643}}},
+        // Found by seed 11 (a town without the relief's amount): "Tümünü Seç" in 2023 selected the
+        // plot of 1.000.000 m² at 1.000.000.000 a m² and the field from the older file; F5 failed
+        // with "DİKKAT Bilinmeyen bir hata olduğundan Beyan kayıtları yapılamadı", naming nothing.
+        {"Tümünü Seç with a property that cannot be valued stopped F5",
+         {{"pass a year on the run screen", 28072}, {"select all", 26742}, {"F5 on the run screen", 1205}}},
+        // Found by seed 1: the field at the largest area the register takes (922.337.203,68 m²)
+        // was not valued: its area, made a whole number, went beyond the figures the valuation
+        // holds.
+        {"field land at the largest area could not be valued", {{"pass a year on the run screen", 32462}}},
+        // Found by seed 21 (a town without the relief's amount): the plot acquired in 2023,
+        // declared for 2023 at tax 0, its base corrected: "Hata oluştuğundan ... YAPILAMADI", the
+        // voucher having no tax line of it.
+        {"a row accrued at tax 0 in its year of acquisition could not be re-priced",
+         {{"save a run", 94971}, {"correct a base", 66093}}},
+        // Found by seed 11 (the same town): the exempt building of 2024 corrected to a base.
+        {"an exempt row could not be re-priced", {{"save a run", 11872}, {"correct a base", 19305}}},
+        // Found by seed 1 (the plan's first run): a minus typed in the base of the field of area 0,
+        // accrued at 0 (the re-pricing failed then; with it mended, the voucher got lines of
+        // -15,40).
+        {"a minus typed in the base", {{"save a run", 6409}, {"correct a base", 58307}}},
+        // Found by seed 1 (a town without the relief's amount): a minus typed in the base of a row
+        // of a voucher accrued again ("Yeniden Tahakkuk"): saved with a base of -15.400,00 and a
+        // tax of -30,80, its voucher charging -15,40 an instalment.
+        {"a minus typed in the base was saved and charged",
+         {{"save a run", 32462}, {"delete and accrue again", 90665}, {"correct a base", 58307}}},
+        // Found by seed 2 (the writing steps left out): the field-land kinds' year values took a
+        // m² value of 1.000.001,00, which the valuation cannot multiply by the largest area.
+        {"a m² value the valuation cannot multiply by the largest area was taken",
+         {{"type a m2 value on a definitions screen", 47987}}},
+    };
+    for (const auto& c : cases)
+        for (DeclarationGenerators g : {DeclarationGenerators::AtOne, DeclarationGenerators::Apart}) {
+            SCOPED_TRACE(std::string(c.fault) + (g == DeclarationGenerators::AtOne ? ", at 1" : ", apart"));
+            expectChainHolds(declarationPlan(g, DeclarationTown::FieldsAndLimits), c.chain);
+        }
+}
+

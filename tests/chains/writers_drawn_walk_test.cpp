@@ -51,6 +51,11 @@ const QMap<QString, QString> kInside = {
     // the same call: every deletion a plan draws runs it.
     {"collections/collection_deletion.cpp rewindReceiptNumber", "collections/collection_deletion.cpp runDeletion"},
     {"declarations/declaration_record.cpp insertDeclaration", "declarations/declaration_save.cpp saveDeclarationRun"},
+    {"declarations/declaration_record.cpp deleteDeclaration", "declarations/declaration_row_list.cpp deleteListedDeclaration"},
+    // Written by the row editor's save when its re-pricing failed, once the save's unit is rolled
+    // back (the declaration plan's "correct a row while the other desk deletes its year").
+    {"declarations/declaration_repricing.cpp writeRepricingFailureAudit",
+     "declarations/declaration_row_edit.cpp saveDeclarationRowEdit"},
     // A window's F5 whose unit runs the engine's save, which the plan draws in a unit of its own.
     {"definitions/tfrmmahcad.cpp TFRMMAHCAD::saveHeld", "definitions/streets.cpp saveStreetEdits"},
     // Behind the unnamed namespace: a page of a search led by the person's index, read in one
@@ -94,23 +99,14 @@ const QMap<QString, QString> kNotDrawn = {
     {"registry/number_columns.cpp ensureHighestTaxpayerNumberIndex", "a schema step"},
     {"registry/number_columns.cpp ensureIndexes", "a schema step"},
     {"shell/code_numbers.cpp ensureGenerator", "a schema step's helper"},
+    // No window calls it: the row editors' F5 re-prices inside the unit of its own save
+    // (declarations::saveDeclarationRowEdit, drawn), and this unit of the re-pricing alone is kept
+    // for the re-pricing's tests.
+    {"declarations/declaration_repricing.cpp THKGUNCELLE", "no window calls it (the editors re-price in their save's unit)"},
 };
 
 // Writers being drawn by the plans of this change, with who draws them. Empty when it lands.
 const QMap<QString, QString> kPending = {
-    {"declaration_screens/work_screen_deletions.cpp deleteDeclarationRow", "declarations"},
-    {"declarations/declaration_record.cpp deleteDeclaration", "declarations"},
-    {"declarations/declaration_repricing.cpp THKGUNCELLE", "declarations"},
-    {"declarations/declaration_repricing.cpp writeRepricingFailureAudit", "declarations"},
-    {"declarations/declaration_row_list.cpp deleteListedDeclaration", "declarations"},
-    {"declarations/declaration_run.cpp DeclarationRun::addLine", "declarations"},
-    {"declarations/declaration_run.cpp DeclarationRun::changeLine", "declarations"},
-    {"declarations/declaration_run.cpp DeclarationRun::deleteLine", "declarations"},
-    {"declarations/declaration_run.cpp DeclarationRun::passElsewhere", "declarations"},
-    {"declarations/declaration_run.cpp DeclarationRun::saveAllowed", "declarations"},
-    {"declarations/declaration_run.cpp deleteScratchRows", "declarations"},
-    {"declarations/declaration_run_commands.cpp changeDeclaredValue", "declarations"},
-    {"declarations/declaration_run_commands.cpp selectAllRows", "declarations"},
     {"declaration_screens/form_marks.cpp markAll", "definitions"},
     {"declaration_screens/form_marks.cpp markByPlace", "definitions"},
     {"declaration_screens/form_marks.cpp markOne", "definitions"},

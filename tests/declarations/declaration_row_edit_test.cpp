@@ -232,20 +232,80 @@ TEST(DeclarationRowEdit, RepricingRefusedOrFailedKeepsTheRowUnchanged)
         EXPECT_EQ(t.auditCount(), 0);
     }
     {
-        SCOPED_TRACE("no tax line");
+        SCOPED_TRACE("the database fails: another desk holds a line of the voucher past the wait");
         RowTown t;
-        addAccruedRow(t, "2", "01");   // the plot's lines on the building account: none of its own
+        addAccruedRow(t, "2", "02");
         const QStringList before = ledgerSnapshot(*t.c);
         auto row = loadRowForEdit(*t.c, PropertyKind::Plot, 1, 11);
         DeclarationRow edited = *row;
         edited.THKTUT = m("70");
-        const RowSaveResult r = saveDeclarationRowEdit(*t.c, t.settings, edited, row->THKTUT, true, kNow);
+        const RowSaveResult r = row_fixture::whileAnotherDeskHoldsLine(*t.c, 2, [&] {
+            return saveDeclarationRowEdit(*t.c, t.settings, edited, row->THKTUT, true, kNow, *row);
+        });
         EXPECT_EQ(r.outcome, RowSaveOutcome::RepricingFailed);
-        EXPECT_EQ(r.message, repricingErrorMessage(PropertyKind::Plot) + "\n" + kRowNotSavedLine);
+        // The kind's message, why (the database's sentence, in Turkish), and that nothing was saved.
+        const QStringList said = r.message.split('\n');
+        ASSERT_GE(said.size(), 3) << r.message.toStdString();
+        EXPECT_EQ(said.first(), repricingErrorMessage(PropertyKind::Plot));
+        EXPECT_EQ(said.last(), kRowNotSavedLine);
+        EXPECT_FALSE(said[1].trimmed().isEmpty());
         EXPECT_EQ(ledgerSnapshot(*t.c), before);
         const QStringList audits = t.auditTexts(kRowEditAuditSection);
         ASSERT_EQ(audits.size(), 1);
         EXPECT_TRUE(audits[0].contains("hata oluştuğundan güncelleme yapılamadı.")) << audits[0].toStdString();
+    }
+    {
+        SCOPED_TRACE("a voucher that has no tax line of the row gets its lines");
+        RowTown t;
+        addAccruedRow(t, "2", "01");   // the voucher's lines are a building's, none of the plot's
+        t.c->exec("ALTER SEQUENCE GEN_HARNO RESTART WITH 100");   // past the lines written here
+        auto row = loadRowForEdit(*t.c, PropertyKind::Plot, 1, 11);
+        DeclarationRow edited = *row;
+        edited.THKTUT = m("70");
+        const RowSaveResult r = saveDeclarationRowEdit(*t.c, t.settings, edited, row->THKTUT, true, kNow, *row);
+        EXPECT_EQ(r.outcome, RowSaveOutcome::Saved) << r.message.toStdString();
+        EXPECT_TRUE(r.repriced);
+        EXPECT_EQ(t.c->scalar("SELECT SUM(TUTAR) FROM THKTHS WHERE TUR='2' AND THKFISNO=3001 AND YHKOD='02' AND ILGNO=11")
+                      .toDouble(),
+                  70.0);
+        EXPECT_EQ(voucherTotal(*t.c, 3001), m("170"));
+    }
+}
+
+// Ruling: the row editor refuses a base or a tax below zero, as the valuation never makes one (a
+// minus typed in the base gave a voucher of -200,00): nothing is written and the clerk reads why.
+TEST(DeclarationRowEdit, ABaseOrATaxBelowZeroIsRefused)
+{
+    const struct {
+        const char* what;
+        const char* VERMAT;
+        const char* THKTUT;
+        bool refused;
+    } cases[] = {
+        {"a minus typed in the base, the tax from the rate", "-100000", "-200", true},
+        {"a minus typed in the tax", "10000", "-20", true},
+        {"a minus in the base, the tax typed over", "-100000", "20", true},
+        {"a base and a tax of 0", "0", "0", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        RowTown t;
+        addAccruedRow(t, "1", "01");
+        const QStringList before = ledgerSnapshot(*t.c);
+        auto row = loadRowForEdit(*t.c, PropertyKind::Building, 1, 11);
+        DeclarationRow edited = *row;
+        edited.VERMAT = m(k.VERMAT);
+        edited.THKTUT = m(k.THKTUT);
+        const RowSaveResult r = saveDeclarationRowEdit(*t.c, t.settings, edited, row->THKTUT, true, kNow, *row);
+        if (k.refused) {
+            EXPECT_EQ(r.outcome, RowSaveOutcome::BadInput);
+            EXPECT_EQ(r.message, kNegativeBaseOrTaxMessage);
+            EXPECT_EQ(ledgerSnapshot(*t.c), before);
+            EXPECT_EQ(t.auditCount(), 0);
+        } else {
+            EXPECT_EQ(r.outcome, RowSaveOutcome::Saved);
+            EXPECT_EQ(voucherTotal(*t.c, 3001), Money());
+        }
     }
 }
 

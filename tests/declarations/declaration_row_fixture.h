@@ -6,6 +6,7 @@
 // helpers that write declaration rows, vouchers and ledger lines directly.
 
 #include "declaration_save_fixture.h"
+#include "platform/db/failures.h"
 #include "declarations/declaration_record.h"
 #include "platform/db/connection.h"
 
@@ -126,6 +127,24 @@ inline QStringList ledgerSnapshot(db::Connection& c)
         }
     }
     return rows;
+}
+
+// What `work` gives while another desk holds the ledger line HARNO (updated in its open unit), with
+// a lock time-out of a second, so that work meeting the line gives up at once.
+template <class Work>
+auto whileAnotherDeskHoldsLine(db::Connection& c, qint64 HARNO, Work work)
+{
+    db::Connection other(c.params());
+    other.open();
+    const int timeout = db::lockTimeoutSeconds();
+    db::setLockTimeoutSeconds(1);
+    struct Restore {
+        int seconds;
+        ~Restore() { db::setLockTimeoutSeconds(seconds); }
+    } restore{timeout};
+    db::Transaction held(other);
+    other.exec("UPDATE THKTHS SET TUTAR=TUTAR WHERE TUR='2' AND HARNO=:H", {{"H", HARNO}});
+    return work();
 }
 
 inline Money lineAmount(db::Connection& c, qint64 HARNO)

@@ -233,6 +233,50 @@ TEST_F(DeclarationRowScreens, F5RefusesARepricingWithoutVoucherSayingWhy)
     }
 }
 
+// At the editor's own F5: a row accrued at tax 0 on a voucher that carries another row's tax (a
+// year before the acquisition, an exemption) is corrected with "Tahakkuk Fişi Güncelle" ticked as
+// it opens, and its voucher gets the tax lines it now needs (it read "Hata oluştuğundan ...
+// YAPILAMADI"); a minus typed in the base is refused, saying why, with the editor left open and
+// nothing written.
+TEST_F(DeclarationRowScreens, F5RepricesARowAccruedAtTaxZeroAndRefusesAMinus)
+{
+    c().exec("ALTER SEQUENCE GEN_HARNO RESTART WITH 100");
+    insertDeclaration(c(), declarationRow("2", 71, 3001, 2024, "0"));
+    addVoucher(c(), 3001, "100");
+    addLine(c(), 3001, 1, "01", 1, "50", 70);   // another row's, a building's
+    addLine(c(), 3001, 2, "01", 2, "50", 70);
+    {
+        SCOPED_TRACE("a minus typed in the base");
+        messages.clear();
+        TFRMA1BEYBIL w(dm, settings);
+        open(w, 1, 71);
+        ASSERT_TRUE(w.rowLoaded());
+        w.edit("VERMAT")->setText("-100000");
+        EXPECT_EQ(w.edit("THKTUT")->text(), "-200,00");   // the rate worked it out
+        w.runCommand(shell::Command::Save);
+        EXPECT_EQ(messages.texts(), QStringList{kNegativeBaseOrTaxMessage});
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(readDeclaration(c(), 1, 71)->VERMAT, m("10000"));
+        EXPECT_EQ(row_fixture::voucherTotal(c(), 3001), m("100"));
+    }
+    {
+        SCOPED_TRACE("a base typed on the row accrued at 0");
+        messages.clear();
+        TFRMA1BEYBIL w(dm, settings);
+        open(w, 1, 71);
+        ASSERT_TRUE(w.rowLoaded());
+        EXPECT_TRUE(w.CheckBox1->isChecked());
+        w.edit("VERMAT")->setText("12000");
+        ASSERT_TRUE(w.runCommand(shell::Command::Save));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(readDeclaration(c(), 1, 71)->THKTUT, m("24"));
+        EXPECT_EQ(row_fixture::voucherTotal(c(), 3001), m("124"));
+        EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND THKFISNO=3001 AND YHKOD='02' AND ILGNO=71")
+                      .toInt(),
+                  2);
+    }
+}
+
 // An editor left open while another desk works on its row: F5 compares, under lock, the row as
 // the editor read it with the row as it is, and refuses a changed row with the definition screens'
 // sentence, writing nothing over the other desk's work and keeping the clerk's input; a row gone

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace declarations;
@@ -175,6 +176,96 @@ TEST(DeclarationSave, SkipsSilentlyAPropertyClosedOrNotValuedAtSaving)
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
 }
+
+// One property the valuation cannot value (its figures beyond what the valuation holds) stops
+// nothing but itself: F5 declares the rest and names it with why, in a list of its own; selected
+// by "Tümünü Seç", or counted, unselected, in the field-land relief. It used to fail the whole
+// save ("DİKKAT Bilinmeyen bir hata olduğundan Beyan kayıtları yapılamadı"), naming nothing.
+TEST(DeclarationSave, OnePropertyTheValuationCannotValueStopsNothingButItself)
+{
+    const QString figure = QStringLiteral("Alan veya oran hesaplanamayacak kadar büyük.");
+    const QString amount = QStringLiteral("Hesaplanan değer tutar olarak tutulamayacak kadar büyük.");
+    const auto hugeStreet = [](db::Connection& c, const char* value) {
+        c.exec(QStringLiteral("INSERT INTO CADDE (TUR, CKOD, MKOD, CADDE, DEGER) VALUES ('2', 13, 1, 'ZİRVE', %1)").arg(value));
+        c.exec(QStringLiteral("INSERT INTO CDEGER (YIL, MKOD, CKOD, DEGER) VALUES ('2022', 1, 13, %1)").arg(value));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(db::Connection&)> town;
+        int year;
+        bool selectAll;
+        bool allYears;
+        QList<qint64> declared;               // property numbers declared for the run's year
+        QList<NotValuableRow> notValuable;
+        QStringList listed;                   // F5's list of the properties it could not value
+        QList<const char*> bases = {};        // the declared rows' VERMAT, where it matters
+    };
+    const Case cases[] = {
+        {"Tümünü Seç: a m² value of 1.000.000.000 on a plot of 1.000.000 m²",
+         [&](db::Connection& c) {
+             hugeStreet(c, "1000000000");
+             valuation_fixture::addProperty(c, "2", 1, {{"CKOD", 13}, {"HESM2", 1000000}, {"YUZOLC", 1000000}});
+             valuation_fixture::addProperty(c, "2", 2);
+         },
+         2024, true, false, {2}, {{1, 2024, figure}}, {"Zerpa No: 1 - " + figure}},
+        {"Tümünü Seç: an area carried from an older file",
+         [](db::Connection& c) {
+             save_fixture::addField(c, 1, 5e12);
+             valuation_fixture::addProperty(c, "1", 2);
+         },
+         2024, true, false, {2}, {{1, 2024, figure}}, {"Zerpa No: 1 - " + figure}},
+        {"Arazi İstisna: field land that cannot be valued, not selected, counts nothing in the relief",
+         [](db::Connection& c) {
+             c.exec("UPDATE ETANIM SET ISTISNA=4000");
+             save_fixture::addField(c, 3, 250);
+             save_fixture::addField(c, 4, 750);
+             save_fixture::addField(c, 5, 5e12);
+         },
+         2022, false, false, {3, 4}, {}, {}, {"1500", "4500"}},
+        {"Tüm Yıllar: the later years of a plot whose base the revaluation raises beyond an amount",
+         [&](db::Connection& c) {
+             hugeStreet(c, "900000000");
+             valuation_fixture::addProperty(c, "2", 1, {{"CKOD", 13}, {"HESM2", 1000000}, {"YUZOLC", 1000000}});
+         },
+         // 2023 raises the base of 2022; 2024, with no row of 2023 to revalue, is a first
+         // declaration: the land value raised since 2022 times the area.
+         2022, false, true, {1}, {{1, 2023, amount}, {1, 2024, figure}},
+         {"Zerpa No: 1 (2023) - " + amount, "Zerpa No: 1 (2024) - " + figure}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Town t([&](db::Connection& c) {
+            noPenalties(c);
+            k.town(c);
+        });
+        shell::ScriptedMessages messages;
+        auto run = t.openRun(k.year);
+        if (k.selectAll) selectAllRows(*run, true);
+        if (k.allYears) run->setAllYearsChoice(AllYearsChoice::AllYears);
+        messages.clear();
+        messages.answer(true);
+        const F5Result f = runF5(*run, QStringLiteral("15.09.2024"));
+        if (f.outcome != F5Outcome::Saved) {
+            ADD_FAILURE() << "not saved: " << messages.texts().join(" / ").toStdString();
+            continue;
+        }
+        QList<qint64> declared;
+        QList<Money> bases;
+        for (const SavedRow& r : savedRows(*t.c))
+            if (r.YIL == k.year) {
+                declared << r.EMHARNO;
+                bases << r.VERMAT;
+            }
+        EXPECT_EQ(declared, k.declared);
+        for (int i = 0; i < k.bases.size() && i < bases.size(); ++i) EXPECT_EQ(bases[i], m(k.bases[i])) << i;
+        EXPECT_EQ(f.save.notValuable, k.notValuable);
+        EXPECT_EQ(messages.lists().isEmpty() ? QStringList() : messages.lists().last(), k.listed);
+        if (!k.listed.isEmpty())
+            EXPECT_TRUE(messages.texts().contains(kNotValuedTitle + "\n" + k.listed.join('\n')));
+        EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
+    }
+}
+
 
 TEST(DeclarationSave, AVoucherDateThatIsNotADateWritesNothing)
 {

@@ -221,44 +221,119 @@ TEST(Repricing, CollectiveVoucherCarriesTheSumOfTheSave)
     EXPECT_EQ(voucherTotal(*t.c, 3004), m("20.01"));
 }
 
-// No tax line of the row (or no voucher at all): everything rolled back, the failure audit
-// record, the kind's message.
-TEST(Repricing, NoTaxLineFailsWithRollbackAndFailureAudit)
+// A row accrued at tax 0 has no tax line on its voucher (a year before the acquisition, an area of
+// 0 or a relief down to 0, an exemption). Corrected, it gets the tax lines it now needs, as the
+// voucher writer would have written them: one an instalment the voucher's tax falls in, due with
+// it, linked as the row's tax lines are (its own number, or the save's on a collective voucher),
+// with its contribution where the voucher carries each row's own; the total is the lines' sum.
+// It used to fail with the kind's error message and an English log line. A row that names no
+// voucher is refused, saying why, with nothing written.
+TEST(Repricing, ARowAccruedAtTaxZeroGetsTheTaxLinesItNowNeeds)
 {
-    struct Case {
-        const char* EMTUR;
-        qint64 THKFISNO;
-        const char* message;
+    struct NewLine {
+        const char* YHKOD;
+        int DONEM;
+        const char* TUTAR;
+        qint64 ILGNO;
+        QDate VTAR;
     };
+    struct Case {
+        const char* what;
+        const char* EMTUR;
+        const char* TTUR;
+        int instalments;          // of the voucher's other row
+        bool ownContribution;     // the voucher carries each row's own contribution ("S")
+        const char* total;
+        QList<NewLine> lines;
+    };
+    const QDate first(2024, 5, 31), second(2024, 11, 30);
     const Case cases[] = {
-        {"1", 3001, "DİKKAT! Hata oluştuğundan Tahakkuk fişi güncellemesi yapılamadı."},
-        {"2", 3001, "DİKKAT! Hata oluştuğundan tAHAKKUK FİŞİ GÜNCELLEMESİ YAPILAMADI."},
-        {"3", 0, "DİKKAT! Hata oluştuğundan tAHAKKUK FİŞİ GÜNCELLEMESİ YAPILAMADI."},
+        {"a building", "1", "A", 2, false, "140", {{"01", 1, "20", 51, first}, {"01", 2, "20", 51, second}}},
+        {"a plot", "2", "A", 2, false, "140", {{"02", 1, "20", 51, first}, {"02", 2, "20", 51, second}}},
+        {"field land", "3", "A", 2, false, "140", {{"03", 1, "20", 51, first}, {"03", 2, "20", 51, second}}},
+        {"one instalment", "2", "A", 1, false, "140", {{"02", 1, "40", 51, first}}},
+        {"a collective voucher: the save's lines", "3", "T", 2, false, "140",
+         {{"03", 1, "20", 500, first}, {"03", 2, "20", 500, second}}},
+        // A tax typed over the rate's carries its percent: 10 % of 40.
+        {"with its own contribution", "2", "A", 2, true, "154",
+         {{"02", 1, "20", 51, first}, {"04", 1, "2", 51, first}, {"02", 2, "20", 51, second}, {"04", 2, "2", 51, second}}},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.EMTUR);
+        SCOPED_TRACE(k.what);
         RowTown t;
-        // The voucher holds only lines of another row (and a contribution line of the save, which
-        // would be re-priced if the failure did not roll it back).
-        addVoucher(*t.c, 3001, "12");
-        addLine(*t.c, 3001, 1, "01", 1, "10", 99);
-        addLine(*t.c, 3001, 2, "04", 1, "2", 500);
-        DeclarationRow row = declarationRow(k.EMTUR, 51, k.THKFISNO, 2024, "40");
+        // The voucher's other row, a building, with its tax (and its own contribution).
+        addVoucher(*t.c, 3001, k.ownContribution ? "110" : "100");
+        addLine(*t.c, 3001, 1, "01", 1, k.instalments == 2 ? "50" : "100", 10);
+        if (k.instalments == 2) addLine(*t.c, 3001, 2, "01", 2, "50", 10);
+        if (k.ownContribution) {
+            addLine(*t.c, 3001, 3, "04", 1, "5", 10);
+            addLine(*t.c, 3001, 4, "04", 2, "5", 10);
+        }
+        DeclarationRow row = declarationRow(k.EMTUR, 51, 3001, 2024, "40", 500, k.TTUR);
         insertDeclaration(*t.c, row);
-        const QStringList before = ledgerSnapshot(*t.c);
+        if (k.ownContribution) t.c->exec("UPDATE BEYAN SET KVSEKIL='S'");
+        t.c->exec("ALTER SEQUENCE GEN_HARNO RESTART WITH 100");   // past the lines written here
 
         const RepricingResult r = THKGUNCELLE(*t.c, t.settings, row, kNow);
 
-        EXPECT_EQ(r.outcome, RepricingOutcome::Failed);
-        EXPECT_EQ(r.message, QString::fromUtf8(k.message));
-        EXPECT_FALSE(r.error.isEmpty());
+        ASSERT_EQ(r.outcome, RepricingOutcome::Repriced) << r.error.toStdString();
+        auto q = t.c->prepare("SELECT YHKOD, DONEM, TUTAR, KDV, ILGNO, VTAR, YIL, THSFISNO FROM THKTHS WHERE TUR='2'"
+                              " AND THKFISNO=3001 AND HARNO>=100 ORDER BY DONEM, YHKOD");
+        q.exec();
+        int n = 0;
+        while (q.next()) {
+            ASSERT_LT(n, k.lines.size());
+            const NewLine& e = k.lines[n++];
+            EXPECT_EQ(q.value(0).toString(), QString::fromLatin1(e.YHKOD)) << n;
+            EXPECT_EQ(q.value(1).toInt(), e.DONEM) << n;
+            EXPECT_EQ(Money::fromVariant(q.value(2)), m(e.TUTAR)) << n;
+            EXPECT_EQ(Money::fromVariant(q.value(3)), Money()) << n;
+            EXPECT_EQ(q.value(4).toLongLong(), e.ILGNO) << n;
+            EXPECT_EQ(q.value(5).toDate(), e.VTAR) << n;
+            EXPECT_EQ(q.value(6).toString().trimmed(), "2024") << n;
+            EXPECT_EQ(q.value(7).toLongLong(), 0) << n;
+        }
+        EXPECT_EQ(n, k.lines.size());
+        EXPECT_EQ(voucherTotal(*t.c, 3001), m(k.total));
+        EXPECT_EQ(r.voucherTotal, m(k.total));
+        EXPECT_EQ(linesSum(*t.c, 3001), m(k.total));
+        EXPECT_EQ(t.auditTexts(kRepricingAuditSection).size(), 1);
+    }
+    {
+        SCOPED_TRACE("no voucher");
+        RowTown t;
+        DeclarationRow row = declarationRow("3", 51, 0, 2024, "40");
+        insertDeclaration(*t.c, row);
+        const QStringList before = ledgerSnapshot(*t.c);
+        const RepricingResult r = THKGUNCELLE(*t.c, t.settings, row, kNow);
+        EXPECT_EQ(r.outcome, RepricingOutcome::Refused);
+        EXPECT_EQ(r.frozen, RepricingFrozen::NoVoucher);
+        EXPECT_EQ(r.message, kNoVoucherToRepriceMessage);
         EXPECT_EQ(ledgerSnapshot(*t.c), before);
-        const QStringList audits = t.auditTexts(kRepricingAuditSection);
-        ASSERT_EQ(audits.size(), 1);
-        EXPECT_TRUE(audits[0].contains("Beyan Değişikliğinde hata oluştuğundan güncelleme yapılamadı.|D|1|0"))
-            << audits[0].toStdString();
+        EXPECT_EQ(t.auditCount(), 0);
     }
 }
+
+// A failure of the database itself (here another desk holds the voucher's line past the lock's
+// wait): everything rolled back, the failure audit record, the kind's message; the editor's save
+// adds why under it (declaration_row_edit_test.cpp).
+TEST(Repricing, ADatabaseFailureRollsBackWithTheFailureAudit)
+{
+    RowTown t;
+    DeclarationRow row = perRowVoucher(t, "80");
+    const QStringList before = ledgerSnapshot(*t.c);
+    const RepricingResult r =
+        row_fixture::whileAnotherDeskHoldsLine(*t.c, 2, [&] { return THKGUNCELLE(*t.c, t.settings, row, kNow); });
+    EXPECT_EQ(r.outcome, RepricingOutcome::Failed);
+    EXPECT_EQ(r.message, repricingErrorMessage(PropertyKind::Building));
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(ledgerSnapshot(*t.c), before);
+    const QStringList audits = t.auditTexts(kRepricingAuditSection);
+    ASSERT_EQ(audits.size(), 1);
+    EXPECT_TRUE(audits[0].contains("Beyan Değişikliğinde hata oluştuğundan güncelleme yapılamadı.|D|1|0"))
+        << audits[0].toStdString();
+}
+
 
 // DONEMKONT: the periods' day and month in the row's year; a missing definition falls back to
 // the declaration date (or today) with the warning.

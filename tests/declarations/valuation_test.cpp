@@ -1,5 +1,6 @@
 #include "declarations/valuation.h"
 #include "declarations/valuation_context.h"
+#include "common/figure_limits.h"
 #include "shell/scripted_messages.h"
 #include "support/test_database.h"
 #include "valuation_fixture.h"
@@ -360,6 +361,24 @@ TEST(LandValuation, PlotRestrictionAmountAndFieldArea)
     EXPECT_EQ(f.valuedArea, m("1234"));
     EXPECT_EQ(f.ARBIRDEG, m("10"));
     EXPECT_EQ(f.raisedLandValue, m("13"));   // 10 x 1.30
+}
+
+// Field land is valued at its area made a whole number: at the largest area the register takes
+// (922.337.203,68 m²) that is 922.337.204 m², beyond the figures the valuation holds, and such a
+// field was not valued at all ("Alan veya oran hesaplanamayacak kadar büyük.").
+TEST(LandValuation, FieldLandAtTheLargestAreaTheRegisterTakesIsValued)
+{
+    const double largest = kLargestArea.toDouble();
+    const Case field{"field at the largest area", "3", {{"HESM2", largest}, {"YUZOLC", largest}}, 2024, true, "0",
+                     {}, nullptr, true, G, "9223372040", "9223372040", "9223372040", "18446744.08", "18446744.08",
+                     "1844674.41", {}};
+    check(field);
+    EXPECT_EQ(valueCase(field).direct.valuedArea, m("922337204"));
+    // A plot keeps its area as it is: the largest area times the largest value per m² is an amount.
+    const Case plot{"plot at the largest area", "2", {{"HESM2", largest}, {"YUZOLC", largest}}, 2024, true, "0", {},
+                    nullptr, true, G, "92233720368", "92233720368", "92233720368", "553402322.21", "553402322.21",
+                    "55340232.22", {}};
+    check(plot);
 }
 
 // Ten different properties valued one after the other give what ten fresh valuations give: no

@@ -1,6 +1,7 @@
 // Construction costs: the list by period and type, the cost dialog, the rows made from the
 // buildings, the download from a stand-in of the maker's central database, the export.
 
+#include "common/figure_limits.h"
 #include "definitions/reference_grid.h"
 #include "definitions/central_server.h"
 #include "definitions/construction_costs.h"
@@ -435,6 +436,27 @@ TEST_F(CostsScreen, TheDialogAddsAndChangesACost)
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Bir Hata Oluştu."});
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// A cost per m² the valuation could not multiply by the largest floor area the register takes is
+// refused, saying why, and nothing is written.
+TEST_F(CostsScreen, TheDialogRefusesACostPerSquareMetreAboveTheLimit)
+{
+    definitions::TFRMIMBGIR dialog(dm, shell::globalSettings());
+    dialog.setRequest({definitions::OpenMode::Change, {"2024", 1, 1, 1}});
+    dialog.show();
+    messages.clear();
+    dialog.CostEdit->setText("1.000.000,01");
+    dialog.runCommand(shell::Command::Save);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(messages.texts(),
+              QStringList{definitions::kInvalidValueMessage + "\n" + unitValueRefusal(*Money::parse("1000000.01"))});
+    EXPECT_EQ(str(costs(*otherDesk(), "2024")), "1-1-1=100,2-1-2=200");
+    dialog.CostEdit->setText("1.000.000");
+    dialog.runCommand(shell::Command::Save);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(Money::fromVariant(c().scalar("SELECT BEDEL FROM IMALBED WHERE KSKOD=1 AND ITURKOD=1 AND DONEM='2024'")),
+              kLargestUnitValue);
 }
 
 TEST_F(CostsScreen, TheOptionsDialogGivesItsTwoChoices)

@@ -24,6 +24,10 @@ QList<Entry> catalogue()
         entryOf<LandRegistryWorld>(landRegistryPlan),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::AtOne); }),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::Apart); }),
+        entryOf<DeclarationWorld>(
+            [] { return declarationPlan(DeclarationGenerators::AtOne, DeclarationTown::FieldsAndLimits); }),
+        entryOf<DeclarationWorld>(
+            [] { return declarationPlan(DeclarationGenerators::Apart, DeclarationTown::FieldsAndLimits); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(true); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false, MoneyDesks::Two); }),

@@ -15,10 +15,26 @@
 //
 // The world is a new database: every generator stands at 1, so the first save's batch number
 // (BFISNO) meets its first declaration's number (BHARNO); or the generators are set apart.
+//
+// The town with field land and the limits (DeclarationTown::FieldsAndLimits) adds the run's
+// screen as a clerk works it: its year's pass on a worker's connection, rows ticked one by one
+// or with "Tümünü Seç", "Arazi İstisna" switched, declared values typed, the extra lines added,
+// changed and deleted, F5 or Esc; the row editor correcting a base (a minus typed too) with
+// "Tahakkuk Fişi Güncelle" as it opens, or a rate with it unticked; the list's F10 and the work
+// screen's row delete; a row corrected while another desk deletes its year (the correction fails
+// on the rows that desk holds, saying why, and writes nothing); and a m² value typed on the
+// definitions screens. Its taxpayer also holds
+// field land (one at the largest area the register takes, one of area 0), a plot acquired after
+// the general year, an exempt building, a plot on a street valued at the largest m² value the
+// definitions take, half-kuruş values, and two properties the valuation cannot value (a m² value
+// of 1.000.000.000 on a plot of 1.000.000 m², an area carried from an older file). After every
+// step besides the above: no base, tax or tax line below zero, and the tax lines of each accrued
+// row charge its tax (but where the clerk corrected it with the box unticked).
 
 #include "support/chain_runner.h"
 
 #include "common/money.h"
+#include "declarations/declaration_run.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 
@@ -29,9 +45,12 @@
 namespace chain_plans {
 
 enum class DeclarationGenerators { AtOne, Apart };
+enum class DeclarationTown { Plain, FieldsAndLimits };
 
 struct DeclarationWorld {
     std::unique_ptr<db::Connection> c;
+    // A second desk on the same database, opened when a step needs it.
+    std::unique_ptr<db::Connection> otherDesk;
     shell::GlobalSettings settings;
     qint64 receiptBase = 0;
     // Each voucher a save wrote, as the save was asked for it.
@@ -58,8 +77,14 @@ struct DeclarationWorld {
     // the contribution's base it stores (by BHARNO).
     QHash<qint64, Money> owedContribution;
     QHash<qint64, Money> owedBase;
+    // The run's screen while it is open (FieldsAndLimits).
+    std::unique_ptr<declarations::DeclarationRun> run;
+    // Declarations corrected with "Tahakkuk Fişi Güncelle" unticked, with the tax their voucher
+    // still carries (by BHARNO): the clerk left the voucher as it was.
+    QHash<qint64, Money> leftAsWas;
 };
 
-testing_support::chains::Plan<DeclarationWorld> declarationPlan(DeclarationGenerators generators);
+testing_support::chains::Plan<DeclarationWorld> declarationPlan(DeclarationGenerators generators,
+                                                                DeclarationTown town = DeclarationTown::Plain);
 
 } // namespace chain_plans
