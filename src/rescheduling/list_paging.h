@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/db/keyset.h"
+
 #include <QList>
+#include <QStringList>
 
 namespace rescheduling {
 
@@ -18,6 +21,15 @@ int findRowReading(const QList<Row>& rows, const bool& complete, Matches matches
         if (complete) return -1;
         readPage();
     }
+}
+
+// The ORDER BY of a list's keys, every key ascending or every key descending: the order its pages'
+// keyset (db::Keyset::row, Greater or Less) goes on in.
+inline QString orderByOf(const QList<db::OrderKey>& keys, bool descending = false)
+{
+    QStringList parts;
+    for (const db::OrderKey& k : keys) parts << (descending ? k.expression + QStringLiteral(" DESC") : k.expression);
+    return parts.join(QLatin1Char(','));
 }
 
 } // namespace rescheduling

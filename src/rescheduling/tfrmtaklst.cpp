@@ -29,14 +29,13 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace rescheduling {
 
 namespace {
-
-constexpr int kPageSize = 200;
 
 QTableWidgetItem* cell(const QString& text, bool amount = false)
 {
@@ -161,6 +160,15 @@ void TFRMTAKLST::showEvent(QShowEvent* event)
     if (!event->spontaneous()) shell::runGuarded([this] { activate(); });
 }
 
+void TFRMTAKLST::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) {
+        snapshot_.release();
+        complete_ = true;
+    }
+}
+
 void TFRMTAKLST::activate()
 {
     filling_ = true;
@@ -205,17 +213,39 @@ void TFRMTAKLST::SORGULA()
         shell::showWarning(kWrongYear);
         return;
     }
+    listed_ = filter();
     complete_ = false;
-    readPage();
+    try {
+        snapshot_.take(dm_.main());
+        readPage();
+    } catch (...) {
+        // The list stays empty and reads nothing further until it is queried anew; the snapshot
+        // taken for it is let go, so that no transaction stays open on the server behind it.
+        snapshot_.release();
+        rows_.clear();
+        DBGrid1->setRowCount(0);
+        complete_ = true;
+        throw;
+    }
     if (!rows_.isEmpty()) DBGrid1->selectRow(0);
 }
 
 void TFRMTAKLST::readPage()
 {
-    if (complete_) return;
-    const QList<PlanListRow> page =
-        planListPage(dm_.main(), filter(), kPageSize, rows_.isEmpty() ? nullptr : &rows_.last());
-    complete_ = page.size() < kPageSize;
+    db::Connection* snapshot = snapshot_.connection();
+    if (complete_ || !snapshot) return;
+    QList<PlanListRow> page;
+    try {
+        page = planListPage(*snapshot, listed_, pageRows, rows_.isEmpty() ? nullptr : &rows_.last());
+    } catch (...) {
+        // The snapshot could not give the page (the server ended its attachment): the rows shown
+        // stay, the list reads nothing more until it is queried anew, and the command or scroll
+        // that asked says why.
+        snapshot_.release();
+        complete_ = true;
+        throw;
+    }
+    complete_ = page.size() < pageRows;
     addRows(page);
 }
 

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTableWidget>
@@ -41,8 +42,6 @@
 namespace rescheduling {
 
 namespace {
-
-constexpr int kPageSize = 200;
 
 enum Column { cMUKNO, cTEKSICNO, cYFISNO, cTUR, cTARIH, cBILGI, cTSAY, cTUTAR, cTAHSIL, cKALAN, cDUR, cEHDUR, cCount };
 
@@ -221,6 +220,15 @@ void TFRMYAPLST::showEvent(QShowEvent* event)
     if (!event->spontaneous()) shell::runGuarded([this] { FormActivate(); });
 }
 
+void TFRMYAPLST::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) {
+        snapshot_.release();
+        complete_ = true;
+    }
+}
+
 QString TFRMYAPLST::revenueTypeFilter() const
 {
     return settings_.RevenueTypeFilter;
@@ -297,17 +305,39 @@ void TFRMYAPLST::SORGULA()
 {
     rows_.clear();
     DBGrid1->setRowCount(0);
+    listed_ = filter();
     complete_ = false;
-    readPage();
+    try {
+        snapshot_.take(dm_.main());
+        readPage();
+    } catch (...) {
+        // The list stays empty and reads nothing further until it is queried anew; the snapshot
+        // taken for it is let go, so that no transaction stays open on the server behind it.
+        snapshot_.release();
+        rows_.clear();
+        DBGrid1->setRowCount(0);
+        complete_ = true;
+        throw;
+    }
     if (!rows_.isEmpty()) DBGrid1->selectRow(0);
 }
 
 void TFRMYAPLST::readPage()
 {
-    if (complete_) return;
-    const QList<RestructuringListRow> page =
-        restructuringListPage(dm_.main(), filter(), now(), kPageSize, rows_.isEmpty() ? nullptr : &rows_.last());
-    complete_ = page.size() < kPageSize;
+    db::Connection* snapshot = snapshot_.connection();
+    if (complete_ || !snapshot) return;
+    QList<RestructuringListRow> page;
+    try {
+        page = restructuringListPage(*snapshot, listed_, now(), pageRows, rows_.isEmpty() ? nullptr : &rows_.last());
+    } catch (...) {
+        // The snapshot could not give the page (the server ended its attachment): the rows shown
+        // stay, the list reads nothing more until it is queried anew, and the command or scroll
+        // that asked says why.
+        snapshot_.release();
+        complete_ = true;
+        throw;
+    }
+    complete_ = page.size() < pageRows;
     addRows(page);
 }
 
