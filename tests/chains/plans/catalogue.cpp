@@ -5,6 +5,7 @@
 #include "plans/planted_faults.h"
 #include "plans/taxpayer_holds.h"
 #include "plans/property_chains.h"
+#include "plans/schedule_chains.h"
 
 namespace chain_plans {
 
@@ -27,6 +28,8 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
+        entryOf<ScheduleWorld>([] { return scheduleChainsPlan(); }),
+        entryOf<ScheduleWorld>([] { return scheduleChainsPlan(ScheduleDesks::Two); }),
     };
 }
 
