@@ -105,7 +105,7 @@ void insertDispatchRow(db::Connection& main, const DispatchListRow& r)
 {
     main.exec(QStringLiteral(
                   "INSERT INTO IRSALIYE(IRSNO,YIL,TUR,IRTUR,AKPAR,TAR1,TAR2,NO1,NO2,TUTAR,YEVKAYNO,USRNO,DUZ,KAYTAR)"
-                  " VALUES (:X0,:X1,:X2,:X3,:X4,:X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,:X13)"),
+                  " VALUES (:X0,:X1,:X2,:X3,:X4,:X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,CURRENT_TIMESTAMP)"),
               {{"X0", r.IRSNO},
                {"X1", r.YIL},
                {"X2", r.TUR},
@@ -118,8 +118,7 @@ void insertDispatchRow(db::Connection& main, const DispatchListRow& r)
                {"X9", r.TUTAR.toVariant()},
                {"X10", r.YEVKAYNO},
                {"X11", r.USRNO},
-               {"X12", r.DUZ.left(30)},
-               {"X13", QDateTime::currentDateTime()}});
+               {"X12", r.DUZ.left(30)}});
 }
 
 ledger::StampedVouchers stampedVouchers(const QString& IRTUR)
@@ -326,6 +325,24 @@ void ensurePendingTable(db::Connection& main)
 
 namespace {
 
+// What a transfer that met another desk's row (held, or changed since its unit began) is told,
+// read once its unit has rolled back: that another desk sent these records only when the
+// hand-over's stamp, tried again in a unit that is always rolled back, finds them stamped by
+// another dispatch list; otherwise (they are open as handed over, they changed, or the other
+// desk still holds them) that another desk is at work on them.
+QString conflictMessage(db::Connection& main, const TransferPlan& plan, const DispatchListRow& row)
+{
+    try {
+        db::Transaction probe(main);
+        plan.stamp(main, row.IRSNO);
+    } catch (const StampMismatch& e) {
+        if (e.sentElsewhere()) return kSentElsewhereMessage;
+    } catch (const std::exception&) {
+        // Held again, or unreadable: nobody is known to have sent them.
+    }
+    return kBusyElsewhereMessage;
+}
+
 // The first step of a transfer, one unit of the main database: the vouchers' stamps, the
 // dispatch-list row and the pending record. False, with `out` saying why, when it did not commit
 // (stamps that no longer match the list, nothing to transfer, another desk's conflict, a failure).
@@ -359,8 +376,7 @@ bool recordTransfer(db::Connection& main, db::Connection& accountingDb, const Tr
         out.message = e.message();
     } catch (const std::exception& e) {
         out.status = isConcurrencyConflict(e) ? TransferStatus::Refused : TransferStatus::Failed;
-        // A row another desk's transfer holds or has just changed: that desk is sending them.
-        out.message = out.status == TransferStatus::Refused ? kSentElsewhereMessage : kTransferFailedMessage;
+        out.message = out.status == TransferStatus::Refused ? conflictMessage(main, plan, row) : kTransferFailedMessage;
         if (out.status == TransferStatus::Failed) {
             out.detail = safeDetail(e, main, accountingDb);
             out.errorClass = errorClassName(e);

@@ -60,6 +60,12 @@ inline const QString kSentElsewhereMessage = QStringLiteral(
     "DİKKAT! Bu kayıtlar (tahsilatlar veya iptal ters kayıtları) başka bir kullanıcı tarafından az önce muhasebeye "
     "aktarıldı. Listeyi yenileyip tekrar bakınız.");
 
+// Our own text: another desk holds or has just changed the records of this hand-over, and has not
+// sent them: nothing was written, and the transfer may be tried again.
+inline const QString kBusyElsewhereMessage = QStringLiteral(
+    "DİKKAT! Bu kayıtlar üzerinde başka bir kullanıcı şu anda işlem yapıyor veya az önce değişiklik yaptı; aktarma "
+    "yapılmadı. Listeyi yenileyip tekrar deneyiniz.");
+
 class StampMismatch : public std::runtime_error {
 public:
     // `sentElsewhere`: what the hand-over carried has meanwhile been sent by another transfer.

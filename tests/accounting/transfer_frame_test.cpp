@@ -62,7 +62,7 @@ collections::CollectionDispatch handOver(const collections::DispatchSelection& s
         if (v.THSTUR == "N") d.TOPTHS += lira(v.TUTAR);
         if (v.THSTUR == "T") d.ThsInstalmentTotal += lira(v.TUTAR);
     }
-    d.listTotal = d.linesStored = d.TOPTHS;
+    d.listTotal = d.listStored = d.linesStored = d.TOPTHS;
     d.instalmentStored = d.ThsInstalmentTotal;
     d.ThsSummaryTotal = d.TOPTHS + d.ThsInstalmentTotal;
     return d;

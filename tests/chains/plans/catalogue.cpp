@@ -5,6 +5,7 @@
 #include "plans/planted_faults.h"
 #include "plans/taxpayer_holds.h"
 #include "plans/property_chains.h"
+#include "plans/land_registry_chains.h"
 #include "plans/schedule_chains.h"
 
 namespace chain_plans {
@@ -16,6 +17,8 @@ QList<Entry> catalogue()
         entryOf<TaxpayerHoldsWorld>(taxpayerHoldsPlan),
         entryOf<PropertyWorld>(propertyChainsPlan),
         entryOf<PropertyWorld>(propertyOnwardSalesPlan),
+        entryOf<PropertyWorld>(propertyHandEditsPlan),
+        entryOf<LandRegistryWorld>(landRegistryPlan),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::AtOne); }),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::Apart); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false); }),
@@ -26,6 +29,8 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(false, MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(); }),
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(MoneyDesks::Two); }),
+        entryOf<MoneyWorld>([] { return moneyChainsEdgePlan(); }),
+        entryOf<MoneyWorld>([] { return moneyChainsEdgePlan(MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
         entryOf<ScheduleWorld>([] { return scheduleChainsPlan(); }),
