@@ -141,11 +141,6 @@ const QMap<QString, QString> kPending = {
     {"office/users.cpp changeUser", "admin"},
     {"office/users.cpp deleteUser", "admin"},
     {"office/users.cpp saveRightsRow", "admin"},
-    {"rescheduling/restructuring_redating.cpp redate7440Instalments", "schedules"},
-    {"rescheduling/restructuring_save.cpp saveRestructuring", "schedules"},
-    {"rescheduling/schedule_undo.cpp runScheduleCancellation", "schedules"},
-    {"rescheduling/schedule_undo.cpp runScheduleConversion", "schedules"},
-    {"rescheduling/schedule_undo.cpp runScheduleDeletion", "schedules"},
 };
 
 // What opens a unit of work that writes.

@@ -74,7 +74,8 @@ struct Line {
 // Taxpayer 11 (person 101) owes 2021 and 2022 (a half kuruş among them), taxpayer 12 owes 2022 with a credit
 // line on the cleaning account larger than its debt there (so that the cash option writes that
 // account's instalment below zero) and two lines of 2023 already due, taxpayer 13 owes 2020
-// (part of it under enforcement) and a line of 2023 not yet due.
+// (part of it under enforcement) and a line of 2023 not yet due; taxpayers 14 and 15 owe 2021
+// and 2022, and the office has already given them a plan and a 7440 restructuring.
 const Line kLines[] = {
     {3001, 1, 5001, "01", "2021", 1, "2021-05-31", 100, 0},   {3001, 1, 5002, "05", "2021", 2, "2021-11-30", 50, 10},
     {3002, 1, 5003, "01", "2022", 1, "2022-05-31", 120.005, 0}, {3002, 1, 5004, "01", "2022", 2, "2022-11-30", 120, 0},
@@ -83,6 +84,8 @@ const Line kLines[] = {
     {3004, 2, 5105, "05", "2023", 1, "2023-03-31", 5, 1},
     {3005, 3, 5201, "01", "2020", 2, "2020-11-30", 200, 0},   {3005, 3, 5202, "01", "2020", 2, "2020-11-30", 30, 0, 7},
     {3006, 3, 5203, "01", "2023", 1, "2023-05-31", 75, 0},
+    {3007, 4, 5301, "01", "2021", 1, "2021-05-31", 90, 0},    {3007, 4, 5302, "05", "2022", 1, "2022-05-31", 30, 6},
+    {3008, 5, 5401, "01", "2022", 1, "2022-05-31", 150, 0},   {3008, 5, 5402, "01", "2022", 2, "2022-11-30", 150, 0},
 };
 
 void buildLedger(db::Connection& c)
@@ -91,15 +94,19 @@ void buildLedger(db::Connection& c)
     c.exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD,GEC) VALUES ('2','01','Bina Vergisi','120.05.01','E')");
     c.exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD,KDV,KDVOR,KDVHES,GEC) VALUES "
            "('2','05','Çevre Temizlik','120.05.05','E',20,'391.05','E')");
-    const char* const persons[][3] = {{"101", "AHMET", "YILMAZ"}, {"102", "AYŞE", "ÇELİK"}, {"103", "MEHMET", "KAYA"}};
-    for (int i = 0; i < 3; ++i) {
+    const char* const persons[][3] = {{"101", "AHMET", "YILMAZ"}, {"102", "AYŞE", "ÇELİK"}, {"103", "MEHMET", "KAYA"},
+                                      {"104", "FATMA", "ŞAHİN"},  {"105", "İSMAİL", "ÖZTÜRK"}};
+    for (int i = 0; i < 5; ++i) {
         c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:S, 'G', :A, :N)",
                {{"S", persons[i][0]}, {"A", persons[i][1]}, {"N", persons[i][2]}});
         c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :S, 'N')", {{"M", 11 + i}, {"S", persons[i][0]}});
     }
     QMap<int, double> totals;
     QMap<int, int> owners;
+    QMap<int, int> years;
     for (const Line& l : kLines) {
+        years[l.THKFISNO] = years.contains(l.THKFISNO) ? std::min(years[l.THKFISNO], QString(l.YIL).toInt())
+                                                       : QString(l.YIL).toInt();
         c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC,"
                " THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO, EICRNO, ETUTAR) VALUES ('2',"
                " :F, :S, :M, :H, :Y, :YIL, :D, :V, :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, :IC, 0, 0)",
@@ -113,7 +120,7 @@ void buildLedger(db::Connection& c)
         c.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, DUZ, ACIK, TUTAR, THKTUR, IRSNO)"
                " VALUES ('2', :F, :S, :M, :D, :SD, 'MEMUR', :A, :T, '1', 0)",
                {{"F", it.key()}, {"S", 100 + owners[it.key()]}, {"M", 10 + owners[it.key()]},
-                {"D", QDate(2020 + (it.key() - 3000) / 2, 1, 10)},
+                {"D", QDate(years[it.key()], 1, 10)},
                 {"SD", it.key() == 3001 ? QStringLiteral("T") : QStringLiteral("A")},
                 {"A", QStringLiteral("FİŞ %1").arg(it.key())}, {"T", it.value()}});
     c.exec("INSERT INTO FAIZ (TAR, ORAN) VALUES ('2020-01-01', 2)");
@@ -236,11 +243,9 @@ rescheduling::ChargeContext planCharges(ScheduleWorld& w)
 // The plan screen as the clerk works it on `desk`: the list's guards ("F2-Taksit Ekle"), the lines
 // due by today gathered with their charges, the count, first date and options drawn, the plan
 // built and saved. `afterArchive` runs inside the save's unit.
-Outcome planOn(ScheduleWorld& w, Draw& draw, db::Connection& desk, const std::function<void()>& afterArchive = {})
+Outcome planFor(ScheduleWorld& w, Draw& draw, db::Connection& desk, const Taxpayer& t,
+                const std::function<void()>& afterArchive = {})
 {
-    const QList<Taxpayer> list = taxpayers(desk);
-    if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
-    const Taxpayer t = draw.pick(list);
     const QString what = QStringLiteral("plan of taxpayer %1").arg(t.MUKNO);
     const QString guard = rescheduling::newPlanGuardMessage(desk, QStringLiteral("2"), t.TEKSICNO, t.MUKNO);
     if (guard == rescheduling::kNoDebt) return idle(what + ": " + guard);
@@ -281,6 +286,13 @@ Outcome planOn(ScheduleWorld& w, Draw& draw, db::Connection& desk, const std::fu
         .arg(in.TAKFISNO);
 }
 
+Outcome planOn(ScheduleWorld& w, Draw& draw, db::Connection& desk, const std::function<void()>& afterArchive = {})
+{
+    const QList<Taxpayer> list = taxpayers(desk);
+    if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
+    return planFor(w, draw, desk, draw.pick(list), afterArchive);
+}
+
 Outcome planInstalments(ScheduleWorld& w, Draw& draw)
 {
     return planOn(w, draw, *w.main);
@@ -298,11 +310,9 @@ rescheduling::RestructuringContext restructuringCharges(ScheduleWorld& w)
 }
 
 // "Yeni İşlem (F2)" of the list by law, then the screen's option (cash now and then) and F5.
-Outcome restructureOn(ScheduleWorld& w, Draw& draw, db::Connection& desk, const std::function<void()>& afterArchive = {})
+Outcome restructureFor(ScheduleWorld& w, Draw& draw, db::Connection& desk, const Taxpayer& t,
+                       const std::function<void()>& afterArchive = {})
 {
-    const QList<Taxpayer> list = taxpayers(desk);
-    if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
-    const Taxpayer t = draw.pick(list);
     rescheduling::LawInUse law;
     rescheduling::chooseLaw(0, law);
     const QString what = QStringLiteral("7440 restructuring of taxpayer %1").arg(t.MUKNO);
@@ -356,6 +366,13 @@ Outcome restructureOn(ScheduleWorld& w, Draw& draw, db::Connection& desk, const 
         .arg(r.total.toPlain(2), amounts.join(' '));
 }
 
+Outcome restructureOn(ScheduleWorld& w, Draw& draw, db::Connection& desk, const std::function<void()>& afterArchive = {})
+{
+    const QList<Taxpayer> list = taxpayers(desk);
+    if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
+    return restructureFor(w, draw, desk, draw.pick(list), afterArchive);
+}
+
 Outcome restructure(ScheduleWorld& w, Draw& draw)
 {
     return restructureOn(w, draw, *w.main);
@@ -371,6 +388,23 @@ collections::ChargeContext deskCharges(ScheduleWorld& w)
     context.clock = [] { return kNow; };
     context.chargeAtPicking = true;
     return context;
+}
+
+// The collection screen's voucher of the day for a taxpayer, in cash until the cashier chooses.
+collections::CollectionDraft cashDraft(const Taxpayer& t)
+{
+    collections::CollectionDraft d;
+    d.MUKNO = t.MUKNO;
+    d.TEKSICNO = t.TEKSICNO;
+    d.TARIH = kDay;
+    d.dateText = kDay.toString(QStringLiteral("dd/MM/yyyy"));
+    d.ACIK = QStringLiteral("EMLAK TAHSİLATI");
+    d.DUZ = QStringLiteral("VEZNEDAR");
+    d.VEZNO = 1;
+    d.SERI = QStringLiteral("A");
+    d.ODTUR = QStringLiteral("N");
+    d.paymentIndex = collections::paymentTypeIndex(d.ODTUR);
+    return d;
 }
 
 // The collection screen: the taxpayer's offer (his instalments and restructured lines among it),
@@ -398,15 +432,7 @@ Outcome pay(ScheduleWorld& w, Draw& draw, bool all)
         if (desk.picked().isEmpty()) desk.pick(draw.pick(desk.offer()).KAYNO, kDay, charges);
     }
     static const QString kTypes = QStringLiteral("NBMKTPD");
-    collections::CollectionDraft d;
-    d.MUKNO = t.MUKNO;
-    d.TEKSICNO = t.TEKSICNO;
-    d.TARIH = kDay;
-    d.dateText = kDay.toString(QStringLiteral("dd/MM/yyyy"));
-    d.ACIK = QStringLiteral("EMLAK TAHSİLATI");
-    d.DUZ = QStringLiteral("VEZNEDAR");
-    d.VEZNO = 1;
-    d.SERI = QStringLiteral("A");
+    collections::CollectionDraft d = cashDraft(t);
     d.ODTUR = QString(kTypes.at(draw.below(int(kTypes.size()))));
     d.paymentIndex = collections::paymentTypeIndex(d.ODTUR);
     if (!collections::keepsReceiptNumber(d.ODTUR)) d.numberText = QString::number(w.nextDocument++);
@@ -565,6 +591,8 @@ Outcome deleteSchedule(ScheduleWorld& w, Draw& draw)
 
 // "Taksil İptali" / "Yapılandırma İptali": the choice of method on what was paid, its question
 // answered Yes, the cancellation against the payments or the conversion.
+int paidLines(db::Connection& c, const Schedule& s);
+
 // A schedule with a paid instalment, as the clerk cancels one, now and then any schedule.
 QList<Schedule> partlyPaid(db::Connection& c, Draw& draw)
 {
@@ -572,29 +600,86 @@ QList<Schedule> partlyPaid(db::Connection& c, Draw& draw)
     if (draw.chance(20)) return all;
     QList<Schedule> paid;
     for (const Schedule& s : all)
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND %1=:N AND THSFISNO>0")
-                         .arg(s.plan ? "TAKFISNO" : "YFISNO"),
-                     {{"N", s.number}})
-                .toInt() > 0)
-            paid << s;
+        if (paidLines(c, s) > 0) paid << s;
     return paid.isEmpty() ? all : paid;
 }
 
+// A step that did a part of its own before its main part (an instalment paid before the
+// cancellation): it did work, whatever the main part came to, and a refusal of the main part is
+// held to a refusal's words here (the rows the first part changed stay changed).
+Outcome afterFirstPart(const QString& first, const Outcome& main)
+{
+    if (main.kind() == Outcome::Kind::Refused) {
+        const QStringList wording = refusalWordingFindings(main.said());
+        if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
+        return first + QStringLiteral("; refused: ") + main.text();
+    }
+    return first + QStringLiteral("; ") + main.text();
+}
+
+int unpaidLines(db::Connection& c, const Schedule& s)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND %1=:N AND COALESCE(THSFISNO,0)=0 "
+                                   "AND TUTAR+COALESCE(KDV,0)>0")
+                        .arg(s.plan ? "TAKFISNO" : "YFISNO"),
+                    {{"N", s.number}})
+        .toInt();
+}
+
+int paidLines(db::Connection& c, const Schedule& s)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND %1=:N AND THSFISNO>0")
+                        .arg(s.plan ? "TAKFISNO" : "YFISNO"),
+                    {{"N", s.number}})
+        .toInt();
+}
+
+// The cashier takes the schedule's first instalment still owed (a line above zero), in cash.
+QString payFirstInstalment(ScheduleWorld& w, db::Connection& desk, const Schedule& s)
+{
+    const qint64 HARNO =
+        desk.scalar(QStringLiteral("SELECT FIRST 1 HARNO FROM THKTHS WHERE TUR='2' AND %1=:N AND COALESCE(THSFISNO,0)=0 "
+                                   "AND TUTAR+COALESCE(KDV,0)>0 ORDER BY VTAR, HARNO")
+                        .arg(s.plan ? "TAKFISNO" : "YFISNO"),
+                    {{"N", s.number}})
+            .toLongLong();
+    const collections::ChargeContext charges = deskCharges(w);
+    collections::CollectionWorkspace cashier;
+    cashier.reset(collections::readOffer(desk, s.taxpayer.MUKNO, s.taxpayer.TEKSICNO, charges,
+                                         collections::accountNames(collections::accountItems(desk))));
+    for (const collections::OfferRow& row : cashier.offer())
+        if (row.HARNO == HARNO) cashier.pick(row.KAYNO, kDay, charges);
+    if (cashier.picked().isEmpty()) return QStringLiteral("no instalment of %1 to pay").arg(s.key());
+    collections::CollectionDraft d = cashDraft(s.taxpayer);
+    d.picked = cashier.picked();
+    d.totals = cashier.pickedTotals();
+    const collections::SaveResult r = collections::KAYITISLEMI(desk, w.settings, d, kNow);
+    return QStringLiteral("its instalment line %1 paid first: %2").arg(HARNO).arg(r.saved() ? QStringLiteral("voucher %1").arg(r.THSFISNO) : collections::saveMessage(r));
+}
+
 Outcome cancelScheduleOn(ScheduleWorld& w, Draw& draw, db::Connection& desk,
-                         const std::function<void(rescheduling::UndoStep)>& hook = {})
+                         const std::function<void(rescheduling::UndoStep)>& hook = {}, bool payFirst = true)
 {
     const QList<Schedule> list = partlyPaid(desk, draw);
     if (list.isEmpty()) return idle(QStringLiteral("no schedule"));
     const Schedule s = draw.pick(list);
+    // A schedule nothing of which is paid is cancelled by its deletion: the clerk cancels one
+    // whose first instalment the cashier has taken, here as a part of the step.
+    const QString first =
+        payFirst && paidLines(desk, s) == 0 && unpaidLines(desk, s) > 1 && draw.chance(70) ? payFirstInstalment(w, desk, s)
+                                                                                             : QString();
     const rescheduling::UndoRow row = undoRowOf(desk, s, draw);
     const QString what = QStringLiteral("cancellation of %1").arg(s.key());
-    if (const auto stop = rescheduling::undoRefusal(row)) return undoOutcome(what, *stop);
-    const rescheduling::UndoContext context{desk, w.settings, kNow, hook};
-    const rescheduling::CancelChoice choice = rescheduling::chooseCancellation(context, row);
-    if (choice.stop) return undoOutcome(what, *choice.stop);
-    if (choice.method == rescheduling::UndoMethod::AgainstPayments)
-        return undoOutcome(what + " against payments", rescheduling::runScheduleCancellation(context, row, choice.totals));
-    return undoOutcome(what + " by conversion", rescheduling::runScheduleConversion(context, row, &choice.totals));
+    const auto main = [&]() -> Outcome {
+        if (const auto stop = rescheduling::undoRefusal(row)) return undoOutcome(what, *stop);
+        const rescheduling::UndoContext context{desk, w.settings, kNow, hook};
+        const rescheduling::CancelChoice choice = rescheduling::chooseCancellation(context, row);
+        if (choice.stop) return undoOutcome(what, *choice.stop);
+        if (choice.method == rescheduling::UndoMethod::AgainstPayments)
+            return undoOutcome(what + " against payments", rescheduling::runScheduleCancellation(context, row, choice.totals));
+        return undoOutcome(what + " by conversion", rescheduling::runScheduleConversion(context, row, &choice.totals));
+    };
+    return first.isEmpty() ? main() : afterFirstPart(first, main());
 }
 
 Outcome cancelSchedule(ScheduleWorld& w, Draw& draw)
@@ -772,7 +857,7 @@ Outcome killedInUndo(ScheduleWorld& w, Draw& draw)
                                 if (step == at) kill();
                             };
                             return deletion ? deleteScheduleOn(w, draw, w.desks->b(), hook)
-                                            : cancelScheduleOn(w, draw, w.desks->b(), hook);
+                                            : cancelScheduleOn(w, draw, w.desks->b(), hook, false);
                         });
 }
 
@@ -921,39 +1006,43 @@ QStringList listsGiveTheirStatement(ScheduleWorld& w)
     return out;
 }
 
-// Desk A shows the first page of a schedule list by taxpayer number; desk B renumbers a taxpayer
-// of the list past every other, renumbers one below every other, merges one into another, or
-// saves a plan; desk A reads on to the end. It must show the list as it was when it was queried.
+// Desk A shows the first page (one row) of a schedule list by taxpayer number; desk B renumbers
+// the taxpayer A has shown past every other, renumbers one A has not reached below every other,
+// merges the one A has shown into the last, or saves a plan; desk A reads on to the end. It must
+// show the list as it was when it was queried.
 Outcome pagedWhileDeskBWorks(ScheduleWorld& w, Draw& draw)
 {
     const bool plans = draw.chance(50);
     const QStringList before = plans ? planStatement(w, 1) : restructuringStatement(w, 0);
-    if (before.size() < 3) return idle(QStringLiteral("fewer than three rows in the list"));
+    if (before.size() < 2) return idle(QStringLiteral("fewer than two rows in the list"));
+    openListWindows(w);
+    w.planList->pageRows = w.restructuringList->pageRows = 1;
     startList(w, plans, plans ? 1 : 0);
-    const qint64 shown = before.at(draw.below(int(before.size()))).section('|', 2, 2).toLongLong();
-    const qint64 registryNo =
-        w.desks->b().scalar("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M", {{"M", shown}}).toLongLong();
+    const auto taxpayerOf = [&](int row) { return before.at(row).section('|', 2, 2).toLongLong(); };
+    const auto registryOf = [&](qint64 MUKNO) {
+        return w.desks->b().scalar("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M", {{"M", MUKNO}}).toLongLong();
+    };
+    db::Connection& b = w.desks->b();
     const int what = draw.below(4);
     QString did;
     if (what < 2) {
-        const qint64 lowest = w.desks->b().scalar("SELECT MIN(MUKNO) FROM MUKELLEF").toLongLong();
-        const qint64 highest = w.desks->b().scalar("SELECT MAX(MUKNO) FROM MUKELLEF").toLongLong();
+        const qint64 moved = what == 0 ? taxpayerOf(0) : taxpayerOf(int(before.size()) - 1);
+        const qint64 lowest = b.scalar("SELECT MIN(MUKNO) FROM MUKELLEF").toLongLong();
+        const qint64 highest = b.scalar("SELECT MAX(MUKNO) FROM MUKELLEF").toLongLong();
         const qint64 to = what == 0 ? highest + 1 + draw.below(50) : lowest - 1 - draw.below(int(std::min<qint64>(lowest - 1, 5)));
         if (to <= 0) return idle(QStringLiteral("no number below every taxpayer's"));
-        const registry::RenumberProblem p = registry::renumberTaxpayer(w.desks->b(), shown, registryNo, to, w.settings, kNow);
-        did = QStringLiteral("renumbered taxpayer %1 to %2 (%3)").arg(shown).arg(to).arg(int(p));
+        const registry::RenumberProblem p = registry::renumberTaxpayer(b, moved, registryOf(moved), to, w.settings, kNow);
+        did = QStringLiteral("renumbered taxpayer %1 to %2 (%3)").arg(moved).arg(to).arg(int(p));
     } else if (what == 2) {
-        const QList<Taxpayer> list = taxpayers(w.desks->b());
-        qint64 target = 0;
-        for (const Taxpayer& t : list)
-            if (t.MUKNO != shown && target == 0) target = t.MUKNO;
-        if (target == 0) return idle(QStringLiteral("no other taxpayer to merge into"));
-        const registry::RenumberProblem p = registry::mergeTaxpayer(w.desks->b(), shown, registryNo, target, w.settings, kNow);
-        did = QStringLiteral("merged taxpayer %1 into %2 (%3)").arg(shown).arg(target).arg(int(p));
+        const qint64 source = taxpayerOf(0), target = taxpayerOf(int(before.size()) - 1);
+        if (source == target) return idle(QStringLiteral("the list holds one taxpayer"));
+        const registry::RenumberProblem p = registry::mergeTaxpayer(b, source, registryOf(source), target, w.settings, kNow);
+        did = QStringLiteral("merged taxpayer %1 into %2 (%3)").arg(source).arg(target).arg(int(p));
     } else {
-        did = QStringLiteral("saved: ") + planOn(w, draw, w.desks->b()).text();
+        did = QStringLiteral("saved: ") + planOn(w, draw, b).text();
     }
     const QStringList read = readListToTheEnd(w, plans);
+    w.planList->pageRows = w.restructuringList->pageRows = 2;
     if (read != before)
         w.listFindings << QStringLiteral("the %1 list read while desk B %2: ").arg(plans ? "plan" : "restructuring", did) +
                               firstDifference(read, before);
@@ -1052,6 +1141,10 @@ Plan<ScheduleWorld> scheduleChainsPlan(ScheduleDesks desks)
         w->settings.LoggedInUserName = QStringLiteral("MEMUR");
         w->settings.RevenueTypeFilter = QStringLiteral("2");
         w->receiptBase = w->main->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
+        // The schedules the office made before the chain's day, through the screens' own saves.
+        Draw made(1);
+        if (!planFor(*w, made, *w->main, {14, 104}).worked() || !restructureFor(*w, made, *w->main, {15, 105}).worked())
+            throw StepFailed(QStringLiteral("the world's first schedules were not saved"));
         return w;
     };
     const QStringList ledger = {"THKTHS", "TAHAK", "ESTHK"};
