@@ -98,11 +98,12 @@ bool columnExists(db::Connection& connection, const QString& column)
 
 void insertArchiveRows(db::Connection& connection, const QList<ArchiveRow>& rows)
 {
-    db::Query q(connection,
-                "INSERT INTO ESTHK(TUR,TEKSICNO,HARNO,THKFISNO,THKTAR,THKTUR,THSDUR,MUKNO,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,"
-                "ILGNO,YFISNO,TAKFISNO,ACIK,IRSNO,ISLTUR,ISLTAR,TAKNO,ICRANO,EICRNO,ETUTAR,YTAKNO,TEFE,KATS) VALUES(:X0,"
-                ":X1,:X2,:X3,:X4,:X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,:X13,:X14,:X15,:X16,:X17,:X18,:X19,:X20,:X21,:X22,"
-                ":X23,:X24,:X25,:X26,:X27)");
+    db::Query q(
+        connection,
+        "INSERT INTO ESTHK(TUR,TEKSICNO,HARNO,THKFISNO,THKTAR,THKTUR,THSDUR,MUKNO,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,"
+        "ILGNO,YFISNO,TAKFISNO,ACIK,IRSNO,ISLTUR,ISLTAR,TAKNO,ICRANO,EICRNO,ETUTAR,YTAKNO,TEFE,KATS) VALUES(:X0,"
+        ":X1,:X2,:X3,:X4,:X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,:X13,:X14,:X15,:X16,:X17,:X18,:X19,:X20,:X21,:X22,"
+        ":X23,:X24,:X25,:X26,:X27)");
     for (const ArchiveRow& r : rows) {
         q.bind("X0", r.TUR).bind("X1", r.TEKSICNO).bind("X2", r.HARNO).bind("X3", r.THKFISNO);
         q.bind("X4", dateValue(r.THKTAR)).bind("X5", r.THKTUR).bind("X6", r.THSDUR).bind("X7", r.MUKNO);
@@ -127,10 +128,10 @@ Money ArchivedVoucher::total() const
 bool ensureArchiveColumns(db::Connection& connection)
 {
     // Fixed names and types, never typed text.
-    static const QList<QPair<QString, QString>> columns = {{"SD", "SMALLINT"},     {"TAKNO", "SMALLINT"},
-                                                           {"ICRANO", "INTEGER"},  {"EICRNO", "INTEGER"},
-                                                           {"ETUTAR", "DOUBLE PRECISION"}, {"YTAKNO", "INTEGER"},
-                                                           {"TEFE", "DOUBLE PRECISION"},   {"KATS", "DOUBLE PRECISION"}};
+    static const QList<QPair<QString, QString>> columns = {
+        {"SD", "SMALLINT"},           {"TAKNO", "SMALLINT"},          {"ICRANO", "INTEGER"},
+        {"EICRNO", "INTEGER"},        {"ETUTAR", "DOUBLE PRECISION"}, {"YTAKNO", "INTEGER"},
+        {"TEFE", "DOUBLE PRECISION"}, {"KATS", "DOUBLE PRECISION"}};
     bool added = false;
     for (const auto& [name, type] : columns) {
         if (columnExists(connection, name)) continue;

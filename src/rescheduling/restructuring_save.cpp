@@ -33,10 +33,10 @@ QList<ArchiveRow> lockedOldLines(db::Connection& c, const RestructuringSaveInput
     }
     // The same lines the screen gathered, read the same way (a line without its voucher header
     // included), so that nothing but a change made meanwhile tells them apart.
-    db::Query q(c, "SELECT TH.HARNO,TH.THKFISNO,T.TARIH,T.THKTUR,T.THSDUR,TH.VTAR,TH.YIL,TH.DONEM,TH.YHKOD,TH.TUTAR,"
-                   "TH.KDV,TH.ILGNO,T.IRSNO,T.ACIK,TH.TAKNO,TH.ICRANO,TH.EICRNO,TH.ETUTAR,TH.YTAKNO,TH.TEFE,TH.KATS FROM " +
-                       restructurableLinesFrom() + " WHERE " + restructurableLinesWhere() +
-                       " ORDER BY TH.VTAR,TH.HARNO");
+    db::Query q(
+        c, "SELECT TH.HARNO,TH.THKFISNO,T.TARIH,T.THKTUR,T.THSDUR,TH.VTAR,TH.YIL,TH.DONEM,TH.YHKOD,TH.TUTAR,"
+           "TH.KDV,TH.ILGNO,T.IRSNO,T.ACIK,TH.TAKNO,TH.ICRANO,TH.EICRNO,TH.ETUTAR,TH.YTAKNO,TH.TEFE,TH.KATS FROM " +
+               restructurableLinesFrom() + " WHERE " + restructurableLinesWhere() + " ORDER BY TH.VTAR,TH.HARNO");
     q.bind(restructurableLinesParams(in.TUR, in.TEKSICNO, in.MUKNO, in.cutOffDate)).exec();
     QList<ArchiveRow> rows;
     while (q.next()) {

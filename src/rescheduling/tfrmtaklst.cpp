@@ -214,17 +214,11 @@ void TFRMTAKLST::SORGULA()
         return;
     }
     listed_ = filter();
-    complete_ = false;
     try {
-        snapshot_.take(dm_.main());
-        readPage();
+        queryInSnapshot(snapshot_, dm_.main(), complete_, [this] { readPage(); });
     } catch (...) {
-        // The list stays empty and reads nothing further until it is queried anew; the snapshot
-        // taken for it is let go, so that no transaction stays open on the server behind it.
-        snapshot_.release();
         rows_.clear();
         DBGrid1->setRowCount(0);
-        complete_ = true;
         throw;
     }
     if (!rows_.isEmpty()) DBGrid1->selectRow(0);
@@ -232,21 +226,12 @@ void TFRMTAKLST::SORGULA()
 
 void TFRMTAKLST::readPage()
 {
-    db::Connection* snapshot = snapshot_.connection();
-    if (complete_ || !snapshot) return;
-    QList<PlanListRow> page;
-    try {
-        page = planListPage(*snapshot, listed_, pageRows, rows_.isEmpty() ? nullptr : &rows_.last());
-    } catch (...) {
-        // The snapshot could not give the page (the server ended its attachment): the rows shown
-        // stay, the list reads nothing more until it is queried anew, and the command or scroll
-        // that asked says why.
-        snapshot_.release();
-        complete_ = true;
-        throw;
-    }
-    complete_ = page.size() < pageRows;
-    addRows(page);
+    readFromSnapshot(snapshot_, complete_, [this](db::Connection& snapshot) {
+        const QList<PlanListRow> page =
+            planListPage(snapshot, listed_, pageRows, rows_.isEmpty() ? nullptr : &rows_.last());
+        complete_ = page.size() < pageRows;
+        addRows(page);
+    });
 }
 
 void TFRMTAKLST::readAll()

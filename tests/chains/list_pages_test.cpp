@@ -3562,11 +3562,16 @@ void addShapedSchedules(db::Connection& c)
     for (int i = 0; i < 460; ++i) {
         const qint64 F = 2000000 + i;
         const bool plan = i % 2 == 0;
-        c.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO, TAKFISNO, YFISNO)"
-               " VALUES ('2', :F, :S, :M, :D, 'A', 10, :K, 0, :P, :Y)",
-               {{"F", F}, {"S", S}, {"M", M}, {"D", plan ? QDate(2024, 1 + i % 12, 1 + i % 28) : QDate(2023, 4, 1 + i % 30)},
-                {"K", plan ? QStringLiteral("2") : QStringLiteral("6")}, {"P", plan ? 3000000 - i : 0},
-                {"Y", plan ? 0 : 3000000 - i}});
+        c.exec(
+            "INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO, TAKFISNO, YFISNO)"
+            " VALUES ('2', :F, :S, :M, :D, 'A', 10, :K, 0, :P, :Y)",
+            {{"F", F},
+             {"S", S},
+             {"M", M},
+             {"D", plan ? QDate(2024, 1 + i % 12, 1 + i % 28) : QDate(2023, 4, 1 + i % 30)},
+             {"K", plan ? QStringLiteral("2") : QStringLiteral("6")},
+             {"P", plan ? 3000000 - i : 0},
+             {"Y", plan ? 0 : 3000000 - i}});
         c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC, "
                "THSFISNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', :F, :S, :M, :H, '01', '2023', 1, "
                "'2023-08-31', 10, 0, 0, 0, 0, 1, 0, 0, 0)",
@@ -3732,13 +3737,13 @@ TEST_F(ScheduleListPages, TheRestructuringListsPagesGiveTheOneStatementsRowsInEv
                                    .arg(count);
                     ASSERT_EQ(whole.size(), c().scalar(sql).toInt());
                     for (const int pageRows : {37, 200}) {
-                        const QStringList paged = textsOfRows(
-                            everyPage<rescheduling::RestructuringListRow>(
-                                [&](const rescheduling::RestructuringListRow* after) {
-                                    return rescheduling::restructuringListPage(c(), f, kScheduleListNow, pageRows, after);
-                                },
-                                pageRows),
-                            restructuringListText);
+                        const QStringList paged = textsOfRows(everyPage<rescheduling::RestructuringListRow>(
+                                                                  [&](const rescheduling::RestructuringListRow* after) {
+                                                                      return rescheduling::restructuringListPage(
+                                                                          c(), f, kScheduleListNow, pageRows, after);
+                                                                  },
+                                                                  pageRows),
+                                                              restructuringListText);
                         EXPECT_TRUE(paged == whole) << pageRows << ": " << firstDifference(paged, whole);
                     }
                     compared += int(whole.size());
@@ -3765,7 +3770,8 @@ TEST_F(ScheduleListPages, TheWindowsShowTheOneStatementsRowsPageByPage)
             plans.Siralama->button(order)->click();
             plans.readAll();
             rescheduling::PlanListFilter f;
-            f.order = order == 1 ? rescheduling::PlanListOrder::TaxpayerNumber : rescheduling::PlanListOrder::PlanNumber;
+            f.order =
+                order == 1 ? rescheduling::PlanListOrder::TaxpayerNumber : rescheduling::PlanListOrder::PlanNumber;
             const QStringList whole = textsOfRows(rescheduling::planList(c(), f), planListText);
             const QStringList shown = textsOfRows(plans.rows(), planListText);
             EXPECT_GT(whole.size(), 1000);
@@ -3849,7 +3855,8 @@ public:
     {
         QList<ListedTaxpayer> rows;
         if (plans_)
-            for (const rescheduling::PlanListRow& r : planList_->rows()) rows << ListedTaxpayer{r.MUKNO, planListText(r)};
+            for (const rescheduling::PlanListRow& r : planList_->rows())
+                rows << ListedTaxpayer{r.MUKNO, planListText(r)};
         else
             for (const rescheduling::RestructuringListRow& r : restructurings_->rows())
                 rows << ListedTaxpayer{r.MUKNO, restructuringListText(r)};
@@ -3871,7 +3878,8 @@ int movableRow(db::Connection& b, const QList<ListedTaxpayer>& rows, int from, i
 {
     for (int i = from; i < to; ++i) {
         const qint64 M = rows[i].MUKNO;
-        const QString S = b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", M}}).toString();
+        const QString S =
+            b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", M}}).toString();
         bool own = !S.isEmpty();
         for (const ListedTaxpayer& r : rows)
             if (r.MUKNO == M && r.text.section('|', 1, 1) != S) own = false;
@@ -3880,8 +3888,8 @@ int movableRow(db::Connection& b, const QList<ListedTaxpayer>& rows, int from, i
     return -1;
 }
 
-const TaxpayerChange kRenumberAShownScheduleHolderPastTheEnd = [](db::Connection& b, const QList<ListedTaxpayer>& before,
-                                                                  int read) {
+const TaxpayerChange kRenumberAShownScheduleHolderPastTheEnd = [](db::Connection& b,
+                                                                  const QList<ListedTaxpayer>& before, int read) {
     const int i = movableRow(b, before, 2, read);
     EXPECT_GE(i, 0) << "no taxpayer shown holds his rows under his own registry number";
     return kRenumberAShownOnePastTheEnd(b, before.mid(std::max(i, 2) - 2), read);
@@ -3907,7 +3915,8 @@ const TaxpayerChange kSavePlanOfOneNotReached = [](db::Connection& b, const QLis
     const QDate day(2024, 6, 15);
     for (int i = (read + int(before.size())) / 2; i < before.size(); ++i) {
         const qint64 M = before[i].MUKNO;
-        const qint64 S = b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", M}}).toLongLong();
+        const qint64 S =
+            b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", M}}).toLongLong();
         rescheduling::PlanSaveInput in;
         in.TEKSICNO = S;
         in.MUKNO = M;
@@ -3939,7 +3948,8 @@ const TaxpayerChange kSaveRestructuringOfOneNotReached = [](db::Connection& b, c
     rates.reload(b);
     for (int i = (read + int(before.size())) / 2; i < before.size(); ++i) {
         const qint64 M = before[i].MUKNO;
-        const qint64 S = b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", M}}).toLongLong();
+        const qint64 S =
+            b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", M}}).toLongLong();
         rescheduling::RestructuringSaveInput in;
         in.TEKSICNO = S;
         in.MUKNO = M;
@@ -3968,13 +3978,15 @@ const TaxpayerChange kSaveRestructuringOfOneNotReached = [](db::Connection& b, c
 TEST(ListPagesTwoDesks, TheScheduleListsShowEveryPlanOnceWhileAnotherDeskRenumbersMergesOrSaves)
 {
     testing_support::TwoDesks desks;
-    if (!desks.open(QStringLiteral("schedule_pages_snapshot"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    if (!desks.open(QStringLiteral("schedule_pages_snapshot")))
+        GTEST_SKIP() << "no test server (run through ./dev test)";
     testing_support::ensureQApplication();
     db::Connection& a = desks.a();
     addShapedPersons(a, 200, 10);
     addShapedSchedules(a);
     a.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, GEC) VALUES ('2', '01', 'BİNA VERGİSİ', 'E')");
-    a.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '05', 'ÇEVRE TEMİZLİK', 'E', 20, 'E')");
+    a.exec(
+        "INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '05', 'ÇEVRE TEMİZLİK', 'E', 20, 'E')");
     // A debt of 2022 for every taxpayer, which a 7440 restructuring takes.
     a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO) SELECT '2', "
            "4000000+MUKNO, TEKSICNO, MUKNO, '2022-01-10', 'A', 80, '2', 0 FROM MUKELLEF");
@@ -4000,7 +4012,8 @@ TEST(ListPagesTwoDesks, TheScheduleListsShowEveryPlanOnceWhileAnotherDeskRenumbe
          kRenumberAShownScheduleHolderPastTheEnd},
         {"the restructuring list", false, "a taxpayer not reached renumbered before every other",
          kRenumberAScheduleHolderNotReachedBeforeEveryOther},
-        {"the restructuring list", false, "a taxpayer shown merged into the last", kMergeAShownScheduleHolderIntoTheLast},
+        {"the restructuring list", false, "a taxpayer shown merged into the last",
+         kMergeAShownScheduleHolderIntoTheLast},
         {"the restructuring list", false, "a restructuring saved of a taxpayer not reached",
          kSaveRestructuringOfOneNotReached},
     };

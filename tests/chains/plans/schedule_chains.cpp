@@ -77,15 +77,22 @@ struct Line {
 // (part of it under enforcement) and a line of 2023 not yet due; taxpayers 14 and 15 owe 2021
 // and 2022, and the office has already given them a plan and a 7440 restructuring.
 const Line kLines[] = {
-    {3001, 1, 5001, "01", "2021", 1, "2021-05-31", 100, 0},   {3001, 1, 5002, "05", "2021", 2, "2021-11-30", 50, 10},
-    {3002, 1, 5003, "01", "2022", 1, "2022-05-31", 120.005, 0}, {3002, 1, 5004, "01", "2022", 2, "2022-11-30", 120, 0},
-    {3003, 2, 5101, "01", "2022", 1, "2022-05-31", 80, 0},    {3003, 2, 5102, "05", "2022", 2, "2022-11-30", 12.25, 2.45},
-    {3003, 2, 5103, "05", "2022", 2, "2022-11-30", -50, 0},   {3004, 2, 5104, "01", "2023", 1, "2023-03-31", 60, 0},
+    {3001, 1, 5001, "01", "2021", 1, "2021-05-31", 100, 0},
+    {3001, 1, 5002, "05", "2021", 2, "2021-11-30", 50, 10},
+    {3002, 1, 5003, "01", "2022", 1, "2022-05-31", 120.005, 0},
+    {3002, 1, 5004, "01", "2022", 2, "2022-11-30", 120, 0},
+    {3003, 2, 5101, "01", "2022", 1, "2022-05-31", 80, 0},
+    {3003, 2, 5102, "05", "2022", 2, "2022-11-30", 12.25, 2.45},
+    {3003, 2, 5103, "05", "2022", 2, "2022-11-30", -50, 0},
+    {3004, 2, 5104, "01", "2023", 1, "2023-03-31", 60, 0},
     {3004, 2, 5105, "05", "2023", 1, "2023-03-31", 5, 1},
-    {3005, 3, 5201, "01", "2020", 2, "2020-11-30", 200, 0},   {3005, 3, 5202, "01", "2020", 2, "2020-11-30", 30, 0, 7},
+    {3005, 3, 5201, "01", "2020", 2, "2020-11-30", 200, 0},
+    {3005, 3, 5202, "01", "2020", 2, "2020-11-30", 30, 0, 7},
     {3006, 3, 5203, "01", "2023", 1, "2023-05-31", 75, 0},
-    {3007, 4, 5301, "01", "2021", 1, "2021-05-31", 90, 0},    {3007, 4, 5302, "05", "2022", 1, "2022-05-31", 30, 6},
-    {3008, 5, 5401, "01", "2022", 1, "2022-05-31", 150, 0},   {3008, 5, 5402, "01", "2022", 2, "2022-11-30", 150, 0},
+    {3007, 4, 5301, "01", "2021", 1, "2021-05-31", 90, 0},
+    {3007, 4, 5302, "05", "2022", 1, "2022-05-31", 30, 6},
+    {3008, 5, 5401, "01", "2022", 1, "2022-05-31", 150, 0},
+    {3008, 5, 5402, "01", "2022", 2, "2022-11-30", 150, 0},
 };
 
 void buildLedger(db::Connection& c)
@@ -99,7 +106,8 @@ void buildLedger(db::Connection& c)
     for (int i = 0; i < 5; ++i) {
         c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:S, 'G', :A, :N)",
                {{"S", persons[i][0]}, {"A", persons[i][1]}, {"N", persons[i][2]}});
-        c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :S, 'N')", {{"M", 11 + i}, {"S", persons[i][0]}});
+        c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :S, 'N')",
+               {{"M", 11 + i}, {"S", persons[i][0]}});
     }
     QMap<int, double> totals;
     QMap<int, int> owners;
@@ -157,21 +165,25 @@ QString ledgerText(db::Connection& c, qint64 MUKNO)
         "SELECT TUR, THKFISNO, TEKSICNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, COALESCE(KDV,0), COALESCE(GEC,0), "
         "COALESCE(THSFISNO,0), COALESCE(MAKNO,0), COALESCE(BELGENO,0), COALESCE(ILGNO,0), COALESCE(TAKFISNO,0), "
         "COALESCE(TAKNO,0), COALESCE(YFISNO,0), COALESCE(YTAKNO,0), COALESCE(ICRANO,0), COALESCE(EICRNO,0), "
-        "COALESCE(ETUTAR,0), COALESCE(TEFE,0), COALESCE(KATS,0) FROM THKTHS WHERE MUKNO=:M ORDER BY TUR, THKFISNO, HARNO");
+        "COALESCE(ETUTAR,0), COALESCE(TEFE,0), COALESCE(KATS,0) FROM THKTHS WHERE MUKNO=:M ORDER BY TUR, THKFISNO, "
+        "HARNO");
     lines.bind("M", MUKNO).exec();
     while (lines.next()) {
         QStringList cells;
         for (int i = 0; i < 24; ++i)
-            cells << (i >= 8 && i <= 11 ? Money::fromVariant(lines.value(i)).toPlain(4) : lines.value(i).toString().trimmed());
+            cells << (i >= 8 && i <= 11 ? Money::fromVariant(lines.value(i)).toPlain(4)
+                                        : lines.value(i).toString().trimmed());
         rows << "line " + cells.join('|');
     }
-    auto vouchers = c.prepare("SELECT TUR, THKFISNO, TEKSICNO, TARIH, THSDUR, TUTAR, THKTUR, COALESCE(IRSNO,0), "
-                              "COALESCE(TAKFISNO,0), COALESCE(YFISNO,0) FROM TAHAK WHERE MUKNO=:M ORDER BY TUR, THKFISNO");
+    auto vouchers =
+        c.prepare("SELECT TUR, THKFISNO, TEKSICNO, TARIH, THSDUR, TUTAR, THKTUR, COALESCE(IRSNO,0), "
+                  "COALESCE(TAKFISNO,0), COALESCE(YFISNO,0) FROM TAHAK WHERE MUKNO=:M ORDER BY TUR, THKFISNO");
     vouchers.bind("M", MUKNO).exec();
     while (vouchers.next()) {
         QStringList cells;
         for (int i = 0; i < 10; ++i)
-            cells << (i == 5 ? Money::fromVariant(vouchers.value(i)).toPlain(4) : vouchers.value(i).toString().trimmed());
+            cells << (i == 5 ? Money::fromVariant(vouchers.value(i)).toPlain(4)
+                             : vouchers.value(i).toString().trimmed());
         rows << "voucher " + cells.join('|');
     }
     return rows.join('\n');
@@ -217,7 +229,8 @@ Carried carriedBy(db::Connection& c, const Schedule& s)
     out.carried = Money::fromVariant(
         c.scalar("SELECT SUM(" + amount + ") FROM THKTHS WHERE TUR='2' AND " + column + "=:N", {{"N", s.number}}));
     out.lines = c.scalar("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND " + column + "=:N", {{"N", s.number}}).toInt();
-    out.archived = c.scalar("SELECT COUNT(*) FROM ESTHK WHERE TUR='2' AND " + column + "=:N", {{"N", s.number}}).toInt();
+    out.archived =
+        c.scalar("SELECT COUNT(*) FROM ESTHK WHERE TUR='2' AND " + column + "=:N", {{"N", s.number}}).toInt();
     return out;
 }
 
@@ -366,7 +379,8 @@ Outcome restructureFor(ScheduleWorld& w, Draw& draw, db::Connection& desk, const
         .arg(r.total.toPlain(2), amounts.join(' '));
 }
 
-Outcome restructureOn(ScheduleWorld& w, Draw& draw, db::Connection& desk, const std::function<void()>& afterArchive = {})
+Outcome restructureOn(ScheduleWorld& w, Draw& draw, db::Connection& desk,
+                      const std::function<void()>& afterArchive = {})
 {
     const QList<Taxpayer> list = taxpayers(desk);
     if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
@@ -524,9 +538,10 @@ rescheduling::UndoRow undoRowOf(db::Connection& c, const Schedule& s, Draw& draw
     r.scheduleNo = s.number;
     r.TARIH = s.TARIH;
     r.name = personName(c, s.taxpayer.TEKSICNO);
-    r.amount = Money::fromVariant(c.scalar(
-        QStringLiteral("SELECT SUM(TUTAR+COALESCE(KDV,0)) FROM THKTHS WHERE TUR='2' AND %1=:N").arg(s.plan ? "TAKFISNO" : "YFISNO"),
-        {{"N", s.number}}));
+    r.amount = Money::fromVariant(
+        c.scalar(QStringLiteral("SELECT SUM(TUTAR+COALESCE(KDV,0)) FROM THKTHS WHERE TUR='2' AND %1=:N")
+                     .arg(s.plan ? "TAKFISNO" : "YFISNO"),
+                 {{"N", s.number}}));
     r.accountTicked = true;
     if (r.member == rescheduling::ScheduleMember::RestructuringByLaw) r.CurrentLawNo = QStringLiteral("7440");
     return r;
@@ -558,8 +573,9 @@ void checkGivenBack(ScheduleWorld& w, db::Connection& desk, const Schedule& s, c
         if (!is.contains(row)) lost << row;
     for (const QString& row : is)
         if (!was.contains(row)) added << row;
-    w.undoFindings << QStringLiteral("the deletion of %1 did not give back the rows as they were before it; before: %2; "
-                                     "after: %3")
+    w.undoFindings << QStringLiteral(
+                          "the deletion of %1 did not give back the rows as they were before it; before: %2; "
+                          "after: %3")
                           .arg(s.key(), lost.join(" / "), added.join(" / "));
 }
 
@@ -604,19 +620,6 @@ QList<Schedule> partlyPaid(db::Connection& c, Draw& draw)
     return paid.isEmpty() ? all : paid;
 }
 
-// A step that did a part of its own before its main part (an instalment paid before the
-// cancellation): it did work, whatever the main part came to, and a refusal of the main part is
-// held to a refusal's words here (the rows the first part changed stay changed).
-Outcome afterFirstPart(const QString& first, const Outcome& main)
-{
-    if (main.kind() == Outcome::Kind::Refused) {
-        const QStringList wording = refusalWordingFindings(main.said());
-        if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
-        return first + QStringLiteral("; refused: ") + main.text();
-    }
-    return first + QStringLiteral("; ") + main.text();
-}
-
 int unpaidLines(db::Connection& c, const Schedule& s)
 {
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND %1=:N AND COALESCE(THSFISNO,0)=0 "
@@ -638,10 +641,11 @@ int paidLines(db::Connection& c, const Schedule& s)
 QString payFirstInstalment(ScheduleWorld& w, db::Connection& desk, const Schedule& s)
 {
     const qint64 HARNO =
-        desk.scalar(QStringLiteral("SELECT FIRST 1 HARNO FROM THKTHS WHERE TUR='2' AND %1=:N AND COALESCE(THSFISNO,0)=0 "
-                                   "AND TUTAR+COALESCE(KDV,0)>0 ORDER BY VTAR, HARNO")
-                        .arg(s.plan ? "TAKFISNO" : "YFISNO"),
-                    {{"N", s.number}})
+        desk.scalar(
+                QStringLiteral("SELECT FIRST 1 HARNO FROM THKTHS WHERE TUR='2' AND %1=:N AND COALESCE(THSFISNO,0)=0 "
+                               "AND TUTAR+COALESCE(KDV,0)>0 ORDER BY VTAR, HARNO")
+                    .arg(s.plan ? "TAKFISNO" : "YFISNO"),
+                {{"N", s.number}})
             .toLongLong();
     const collections::ChargeContext charges = deskCharges(w);
     collections::CollectionWorkspace cashier;
@@ -654,7 +658,9 @@ QString payFirstInstalment(ScheduleWorld& w, db::Connection& desk, const Schedul
     d.picked = cashier.picked();
     d.totals = cashier.pickedTotals();
     const collections::SaveResult r = collections::KAYITISLEMI(desk, w.settings, d, kNow);
-    return QStringLiteral("its instalment line %1 paid first: %2").arg(HARNO).arg(r.saved() ? QStringLiteral("voucher %1").arg(r.THSFISNO) : collections::saveMessage(r));
+    return QStringLiteral("its instalment line %1 paid first: %2")
+        .arg(HARNO)
+        .arg(r.saved() ? QStringLiteral("voucher %1").arg(r.THSFISNO) : collections::saveMessage(r));
 }
 
 Outcome cancelScheduleOn(ScheduleWorld& w, Draw& draw, db::Connection& desk,
@@ -665,9 +671,9 @@ Outcome cancelScheduleOn(ScheduleWorld& w, Draw& draw, db::Connection& desk,
     const Schedule s = draw.pick(list);
     // A schedule nothing of which is paid is cancelled by its deletion: the clerk cancels one
     // whose first instalment the cashier has taken, here as a part of the step.
-    const QString first =
-        payFirst && paidLines(desk, s) == 0 && unpaidLines(desk, s) > 1 && draw.chance(70) ? payFirstInstalment(w, desk, s)
-                                                                                             : QString();
+    const QString first = payFirst && paidLines(desk, s) == 0 && unpaidLines(desk, s) > 1 && draw.chance(70)
+                              ? payFirstInstalment(w, desk, s)
+                              : QString();
     const rescheduling::UndoRow row = undoRowOf(desk, s, draw);
     const QString what = QStringLiteral("cancellation of %1").arg(s.key());
     const auto main = [&]() -> Outcome {
@@ -676,7 +682,8 @@ Outcome cancelScheduleOn(ScheduleWorld& w, Draw& draw, db::Connection& desk,
         const rescheduling::CancelChoice choice = rescheduling::chooseCancellation(context, row);
         if (choice.stop) return undoOutcome(what, *choice.stop);
         if (choice.method == rescheduling::UndoMethod::AgainstPayments)
-            return undoOutcome(what + " against payments", rescheduling::runScheduleCancellation(context, row, choice.totals));
+            return undoOutcome(what + " against payments",
+                               rescheduling::runScheduleCancellation(context, row, choice.totals));
         return undoOutcome(what + " by conversion", rescheduling::runScheduleConversion(context, row, &choice.totals));
     };
     return first.isEmpty() ? main() : afterFirstPart(first, main());
@@ -788,8 +795,8 @@ Outcome transferAccruals(ScheduleWorld& w, Draw&)
     boxes.year = kYear;
     boxes.accounts = &accounts;
     accounting::AccrualVoucherWriter writer(accounting::accrualVoucherRequest(*w.main, boxes, kYear));
-    accounting::TransferPlan plan = accounting::accrualTransferPlan(f, summary.ThkSummaryTotal, kYear,
-                                                                    w.settings.LoggedInUserNo, QStringLiteral("TAHAKKUKÇU"));
+    accounting::TransferPlan plan = accounting::accrualTransferPlan(
+        f, summary.ThkSummaryTotal, kYear, w.settings.LoggedInUserNo, QStringLiteral("TAHAKKUKÇU"));
     plan.journal = true;
     return transferOutcome(QStringLiteral("the accrual vouchers (%1 accounts, %2)")
                                .arg(summary.rows.size())
@@ -851,14 +858,15 @@ Outcome killedInUndo(ScheduleWorld& w, Draw& draw)
         rescheduling::UndoStep::ArchiveRemoved,  rescheduling::UndoStep::Audited};
     const rescheduling::UndoStep at = draw.pick(kSteps);
     const bool deletion = draw.chance(50);
-    return killedInside(w, QStringLiteral("inside a schedule's %1 at step %2").arg(deletion ? "deletion" : "cancellation").arg(int(at)),
-                        [&](const std::function<void()>& kill) {
-                            const auto hook = [&, at](rescheduling::UndoStep step) {
-                                if (step == at) kill();
-                            };
-                            return deletion ? deleteScheduleOn(w, draw, w.desks->b(), hook)
-                                            : cancelScheduleOn(w, draw, w.desks->b(), hook, false);
-                        });
+    return killedInside(
+        w, QStringLiteral("inside a schedule's %1 at step %2").arg(deletion ? "deletion" : "cancellation").arg(int(at)),
+        [&](const std::function<void()>& kill) {
+            const auto hook = [&, at](rescheduling::UndoStep step) {
+                if (step == at) kill();
+            };
+            return deletion ? deleteScheduleOn(w, draw, w.desks->b(), hook)
+                            : cancelScheduleOn(w, draw, w.desks->b(), hook, false);
+        });
 }
 
 // Desk B's transfer of the day, killed inside its first unit with the vouchers stamped.
@@ -984,7 +992,8 @@ QStringList readListToTheEnd(ScheduleWorld& w, bool plans)
 QString firstDifference(const QStringList& shown, const QStringList& statement)
 {
     for (int i = 0; i < std::min(shown.size(), statement.size()); ++i)
-        if (shown[i] != statement[i]) return QStringLiteral("row %1 shown \"%2\", the one statement \"%3\"").arg(i).arg(shown[i], statement[i]);
+        if (shown[i] != statement[i])
+            return QStringLiteral("row %1 shown \"%2\", the one statement \"%3\"").arg(i).arg(shown[i], statement[i]);
     return QStringLiteral("%1 rows shown, the one statement %2").arg(shown.size()).arg(statement.size());
 }
 
@@ -995,13 +1004,15 @@ QStringList listsGiveTheirStatement(ScheduleWorld& w)
     for (int order : {0, 1}) {
         startList(w, true, order);
         const QStringList shown = readListToTheEnd(w, true), statement = planStatement(w, order);
-        if (shown != statement) out << QStringLiteral("the plan list in order %1: ").arg(order) + firstDifference(shown, statement);
+        if (shown != statement)
+            out << QStringLiteral("the plan list in order %1: ").arg(order) + firstDifference(shown, statement);
     }
     for (int order : {0, 1, 2}) {
         startList(w, false, order);
         const QStringList shown = readListToTheEnd(w, false), statement = restructuringStatement(w, order);
         if (shown != statement)
-            out << QStringLiteral("the restructuring list in order %1: ").arg(order) + firstDifference(shown, statement);
+            out << QStringLiteral("the restructuring list in order %1: ").arg(order) +
+                       firstDifference(shown, statement);
     }
     return out;
 }
@@ -1029,14 +1040,17 @@ Outcome pagedWhileDeskBWorks(ScheduleWorld& w, Draw& draw)
         const qint64 moved = what == 0 ? taxpayerOf(0) : taxpayerOf(int(before.size()) - 1);
         const qint64 lowest = b.scalar("SELECT MIN(MUKNO) FROM MUKELLEF").toLongLong();
         const qint64 highest = b.scalar("SELECT MAX(MUKNO) FROM MUKELLEF").toLongLong();
-        const qint64 to = what == 0 ? highest + 1 + draw.below(50) : lowest - 1 - draw.below(int(std::min<qint64>(lowest - 1, 5)));
+        const qint64 to =
+            what == 0 ? highest + 1 + draw.below(50) : lowest - 1 - draw.below(int(std::min<qint64>(lowest - 1, 5)));
         if (to <= 0) return idle(QStringLiteral("no number below every taxpayer's"));
-        const registry::RenumberProblem p = registry::renumberTaxpayer(b, moved, registryOf(moved), to, w.settings, kNow);
+        const registry::RenumberProblem p =
+            registry::renumberTaxpayer(b, moved, registryOf(moved), to, w.settings, kNow);
         did = QStringLiteral("renumbered taxpayer %1 to %2 (%3)").arg(moved).arg(to).arg(int(p));
     } else if (what == 2) {
         const qint64 source = taxpayerOf(0), target = taxpayerOf(int(before.size()) - 1);
         if (source == target) return idle(QStringLiteral("the list holds one taxpayer"));
-        const registry::RenumberProblem p = registry::mergeTaxpayer(b, source, registryOf(source), target, w.settings, kNow);
+        const registry::RenumberProblem p =
+            registry::mergeTaxpayer(b, source, registryOf(source), target, w.settings, kNow);
         did = QStringLiteral("merged taxpayer %1 into %2 (%3)").arg(source).arg(target).arg(int(p));
     } else {
         did = QStringLiteral("saved: ") + planOn(w, draw, b).text();
@@ -1044,9 +1058,13 @@ Outcome pagedWhileDeskBWorks(ScheduleWorld& w, Draw& draw)
     const QStringList read = readListToTheEnd(w, plans);
     w.planList->pageRows = w.restructuringList->pageRows = 2;
     if (read != before)
-        w.listFindings << QStringLiteral("the %1 list read while desk B %2: ").arg(plans ? "plan" : "restructuring", did) +
-                              firstDifference(read, before);
-    return QStringLiteral("desk A paged the %1 list (%2 rows) while desk B %3").arg(plans ? "plan" : "restructuring").arg(before.size()).arg(did);
+        w.listFindings
+            << QStringLiteral("the %1 list read while desk B %2: ").arg(plans ? "plan" : "restructuring", did) +
+                   firstDifference(read, before);
+    return QStringLiteral("desk A paged the %1 list (%2 rows) while desk B %3")
+        .arg(plans ? "plan" : "restructuring")
+        .arg(before.size())
+        .arg(did);
 }
 
 // --- the invariants ---
@@ -1156,8 +1174,10 @@ Plan<ScheduleWorld> scheduleChainsPlan(ScheduleDesks desks)
         {QStringLiteral("restructure under 7440"), restructure, 3, undo},
         {QStringLiteral("pay at the desk"), [](ScheduleWorld& w, Draw& d) { return pay(w, d, false); }, 4, desk},
         {QStringLiteral("pay every row at once"), [](ScheduleWorld& w, Draw& d) { return pay(w, d, true); }, 1, desk},
-        {QStringLiteral("delete a payment"), [](ScheduleWorld& w, Draw& d) { return undoPayment(w, d, false); }, 1, desk},
-        {QStringLiteral("cancel a payment"), [](ScheduleWorld& w, Draw& d) { return undoPayment(w, d, true); }, 1, desk},
+        {QStringLiteral("delete a payment"), [](ScheduleWorld& w, Draw& d) { return undoPayment(w, d, false); }, 1,
+         desk},
+        {QStringLiteral("cancel a payment"), [](ScheduleWorld& w, Draw& d) { return undoPayment(w, d, true); }, 1,
+         desk},
         {QStringLiteral("delete a schedule"), deleteSchedule, 2, undo},
         {QStringLiteral("cancel a schedule"), cancelSchedule, 2, undo},
         {QStringLiteral("convert a schedule"), convertSchedule, 1, undo},
@@ -1166,11 +1186,13 @@ Plan<ScheduleWorld> scheduleChainsPlan(ScheduleDesks desks)
         {QStringLiteral("send the accrual vouchers"), transferAccruals, 1, sent},
     };
     if (two)
-        plan.operations << Operation<ScheduleWorld>{QStringLiteral("desk B killed inside a plan's save"), killedInPlanSave, 1}
+        plan.operations << Operation<ScheduleWorld>{QStringLiteral("desk B killed inside a plan's save"),
+                                                    killedInPlanSave, 1}
                         << Operation<ScheduleWorld>{QStringLiteral("desk B killed inside a restructuring's save"),
                                                     killedInRestructuringSave, 1}
                         << Operation<ScheduleWorld>{QStringLiteral("desk B killed inside an undo"), killedInUndo, 2}
-                        << Operation<ScheduleWorld>{QStringLiteral("desk B killed inside a transfer's unit"), killedInTransfer, 1}
+                        << Operation<ScheduleWorld>{QStringLiteral("desk B killed inside a transfer's unit"),
+                                                    killedInTransfer, 1}
                         << Operation<ScheduleWorld>{QStringLiteral("desk A pages a list while desk B works"),
                                                     pagedWhileDeskBWorks, 2};
     plan.invariants = {
@@ -1186,7 +1208,9 @@ Plan<ScheduleWorld> scheduleChainsPlan(ScheduleDesks desks)
         {QStringLiteral("every list paged during the chain equals its one statement"),
          [](ScheduleWorld& w) { return takeFindings(w.listFindings) + listsGiveTheirStatement(w); }},
     };
-    plan.tablesState = [](ScheduleWorld& w, const QStringList& tables) { return testing_support::tablesState(*w.main, tables); };
+    plan.tablesState = [](ScheduleWorld& w, const QStringList& tables) {
+        return testing_support::tablesState(*w.main, tables);
+    };
     plan.length = 12;
     plan.chains = two ? 4 : 6;
     plan.shrinkRuns = 60;
