@@ -1,5 +1,6 @@
-// The README's set-up of a new year names, by the captions the windows show, every setting the
-// late-payment charge needs: an office that follows it must not find every late charge at 0,00.
+// The README holds to the program: its set-up of a new year names, by the captions the windows
+// show, every setting the late-payment charge needs (an office that follows it must not find every
+// late charge at 0,00), and its layout table names every library in the building order.
 
 #include "definitions/tfrmgentan.h"
 #include "definitions/tfrmhesbil.h"
@@ -9,6 +10,7 @@
 #include "support/test_paths.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
@@ -62,4 +64,54 @@ TEST(ReadmeSetUp, TheNewYearsDefinitionsNameEverySettingTheLateChargeNeeds)
     ASSERT_FALSE(automatic.isEmpty());
     EXPECT_TRUE(setUp.contains(automatic)) << automatic.toStdString();
     EXPECT_TRUE(setUp.contains(QStringLiteral("Gecikme Faiz Tanımları")));
+}
+
+namespace {
+
+// The folders the first Markdown table after `heading` names in its column `column` (from 1), in
+// its order: `shell/`, and each of "`accruals/`, `collections/`".
+QStringList foldersOfTable(const QString& text, const QString& heading, int column)
+{
+    const qsizetype from = text.indexOf(heading);
+    if (from < 0) return {};
+    QStringList folders;
+    bool inTable = false;
+    for (const QString& line : text.mid(from).split('\n')) {
+        if (!line.startsWith('|')) {
+            if (inTable) break;
+            continue;
+        }
+        inTable = true;
+        for (const QString& part : line.section('|', column, column).split(',')) {
+            const QString folder = part.trimmed().remove('`');
+            if (folder.endsWith('/')) folders << folder;
+        }
+    }
+    return folders;
+}
+
+QString readText(const QString& path)
+{
+    QFile file(testing_support::testPath(QStringLiteral("tests")) + QStringLiteral("/../") + path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+// The README's layout table names every library of src/ (the program's wiring, app/, apart), each
+// once, in the building order the architecture gives.
+TEST(ReadmeSetUp, TheLayoutTableNamesEveryLibraryInTheBuildingOrder)
+{
+    const QStringList readme = foldersOfTable(readText(QStringLiteral("README.md")), QStringLiteral("## Layout"), 1);
+    const QStringList order = foldersOfTable(readText(QStringLiteral("docs/ARCHITECTURE.md")),
+                                             QStringLiteral("## The layers and the building order"), 2);
+    ASSERT_GE(order.size(), 10) << order.join(' ').toStdString();
+    EXPECT_EQ(readme.join(' ').toStdString(), order.join(' ').toStdString());
+    // Every folder of src/ with code is a library of that order.
+    const QDir src(testing_support::testPath(QStringLiteral("tests")) + QStringLiteral("/../src"));
+    for (const QString& folder : src.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder == QLatin1String("app")) continue;
+        if (QDir(src.filePath(folder)).entryList({"*.cpp"}, QDir::Files).isEmpty()) continue;
+        EXPECT_TRUE(order.contains(folder + '/')) << folder.toStdString();
+    }
 }

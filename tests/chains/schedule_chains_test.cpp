@@ -39,6 +39,13 @@ TEST(ScheduleChains, TheFoundChainsHoldAtOneDesk)
         {"an undo gave back a line without what it carried of an earlier schedule",
          Chain{{"convert a schedule", 95755}, {"convert a schedule", 65334}, {"plan instalments", 83568},
                {"delete a schedule", 94885}}},
+        // The same with a plan's deferral: drawn from seed 1067 (80 chains from seed 1000), cut
+        // down in 63 runs. A plan with deferral is turned into an ordinary voucher, whose lines
+        // keep their deferral parts (KATS 2.91, -0.51); a second plan takes them and is deleted:
+        // they came back with KATS 0.
+        {"an undo gave back a converted plan's lines without their deferral parts",
+         Chain{{"plan instalments", 72618}, {"convert a schedule", 76412}, {"plan instalments", 69399},
+               {"delete a schedule", 97012}}},
         // Composed of the plan's steps (no drawn chain had reached it) before the desk refused a
         // voucher below zero: taxpayer 12's cash restructuring writes the cleaning account's
         // instalment at -35.46; its other lines paid, "Tümünü Aktar" from his 6.10 line took
