@@ -11,6 +11,7 @@
 #include "shell/date_field.h"
 #include "office/schema_upgrade.h"
 
+#include <QMap>
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
@@ -291,12 +292,36 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
     return stamped;
 }
 
-int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, Money total, qint64 IRSNO)
+AccrualHandOver handOverOf(const accruals::DispatchSummary& summary)
+{
+    return {summary.rows, summary.ThkSummaryTotal};
+}
+
+namespace {
+
+// The summary read in the stamp's unit is the one handed over: the same accounts, each with the
+// same amount and VAT, and the same total.
+bool asHandedOver(const accruals::DispatchSummary& now, const AccrualHandOver& handed)
+{
+    if (now.ThkSummaryTotal != handed.total || now.rows.size() != handed.rows.size()) return false;
+    QMap<std::pair<QString, QString>, std::pair<Money, Money>> read;
+    for (const accruals::DispatchSummaryRow& r : now.rows) read.insert({r.TUR, r.YHKOD}, {r.TUTAR, r.KDV});
+    for (const accruals::DispatchSummaryRow& r : handed.rows) {
+        const auto it = read.constFind({r.TUR, r.YHKOD});
+        if (it == read.constEnd() || it->first != r.TUTAR || it->second != r.KDV) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, const AccrualHandOver& handed, qint64 IRSNO)
 {
     accruals::DispatchFilter f = filter;
     f.openOnly = true;
     const accruals::DispatchSummary summary = accruals::dispatchSummary(main, f);
-    if (summary.ThkSummaryTotal != total) {
+    const Money total = handed.total;
+    if (!asHandedOver(summary, handed)) {
         // A hand-over of vouchers that finds none of the filter's open any more while some of
         // them carry a dispatch list: another transfer has just sent them.
         bool sentElsewhere = false;

@@ -53,6 +53,9 @@ const QMap<QString, QString> kInside = {
     {"declarations/declaration_record.cpp insertDeclaration", "declarations/declaration_save.cpp saveDeclarationRun"},
     // A window's F5 whose unit runs the engine's save, which the plan draws in a unit of its own.
     {"definitions/tfrmmahcad.cpp TFRMMAHCAD::saveHeld", "definitions/streets.cpp saveStreetEdits"},
+    // Behind the unnamed namespace: a page of a search led by the person's index, read in one
+    // snapshot (its unit writes nothing), by the search the accrual-day plan draws.
+    {"registry/search.cpp personLedRows", "registry/search.cpp searchRows"},
     // Behind the unnamed namespace: the public stores of a person's and a parcel's answer call it.
     {"property/land_registry_scratch.cpp storeParsed", "property/land_registry_scratch.cpp storePersonImmovables"},
 };
@@ -84,9 +87,6 @@ const QMap<QString, QString> kNotDrawn = {
 
 // Writers being drawn by the plans of this change, with who draws them. Empty when it lands.
 const QMap<QString, QString> kPending = {
-    {"accruals/reductions.cpp undoReduction", "accruals"},
-    {"registry/registry_lists.cpp deletePerson", "accruals"},
-    {"registry/search.cpp personLedRows", "accruals"},
     {"declaration_screens/work_screen_deletions.cpp deleteDeclarationRow", "declarations"},
     {"declarations/declaration_record.cpp deleteDeclaration", "declarations"},
     {"declarations/declaration_repricing.cpp THKGUNCELLE", "declarations"},

@@ -1,5 +1,6 @@
 #include "plans/catalogue.h"
 
+#include "plans/accrual_day.h"
 #include "plans/declaration_chains.h"
 #include "plans/money_chains.h"
 #include "plans/planted_faults.h"
@@ -15,6 +16,7 @@ QList<Entry> catalogue()
     return {
         entryOf<PlantedLedger>([] { return plantedLedgerPlan(PlantedFault::None); }),
         entryOf<TaxpayerHoldsWorld>(taxpayerHoldsPlan),
+        entryOf<AccrualDayWorld>(accrualDayPlan),
         entryOf<PropertyWorld>(propertyChainsPlan),
         entryOf<PropertyWorld>(propertyOnwardSalesPlan),
         entryOf<PropertyWorld>(propertyHandEditsPlan),

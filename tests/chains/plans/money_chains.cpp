@@ -875,7 +875,7 @@ accounting::TransferOutcome postAccruals(MoneyWorld& w, const AccrualScreen& s, 
     boxes.year = QStringLiteral("2024");
     boxes.accounts = &s.accounts;
     AccrualVoucherWriter writer(accrualVoucherRequest(*w.main, boxes, QStringLiteral("2024")));
-    TransferPlan plan = accrualTransferPlan(s.filter, s.summary.ThkSummaryTotal, boxes.year, w.settings.LoggedInUserNo,
+    TransferPlan plan = accrualTransferPlan(s.filter, accounting::handOverOf(s.summary), boxes.year, w.settings.LoggedInUserNo,
                                             QStringLiteral("TAHAKKUKÇU"));
     plan.journal = true;
     if (inside) {
