@@ -796,7 +796,7 @@ Outcome transferAccruals(ScheduleWorld& w, Draw&)
     boxes.accounts = &accounts;
     accounting::AccrualVoucherWriter writer(accounting::accrualVoucherRequest(*w.main, boxes, kYear));
     accounting::TransferPlan plan = accounting::accrualTransferPlan(
-        f, summary.ThkSummaryTotal, kYear, w.settings.LoggedInUserNo, QStringLiteral("TAHAKKUKÇU"));
+        f, accounting::handOverOf(summary), kYear, w.settings.LoggedInUserNo, QStringLiteral("TAHAKKUKÇU"));
     plan.journal = true;
     return transferOutcome(QStringLiteral("the accrual vouchers (%1 accounts, %2)")
                                .arg(summary.rows.size())
