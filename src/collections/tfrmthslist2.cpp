@@ -86,7 +86,7 @@ TFRMTHSLIST2::TFRMTHSLIST2(shell::TDM& dm, DispatchListSettingsSource settings, 
                                        QStringLiteral("Tahsil Türü"), QStringLiteral(" "), QStringLiteral("Adı Soyadı"),
                                        QStringLiteral("Tahsilat Top.")});
     addGrid(listBox, listLayout, model_);
-    addTotal(listBox, listLayout, QString(), true);
+    addTotal(listBox, listLayout, QStringLiteral("  TOPLAM"), true);
     auto* reversalRow = new QHBoxLayout;
     reversalRow->addStretch();
     STTERSCAP = new QLabel(QStringLiteral("İptal Ters Kayıtları"), listBox);
@@ -185,28 +185,27 @@ DispatchOrder TFRMTHSLIST2::order() const
 
 void TFRMTHSLIST2::SORGULA()
 {
-    // The selection's vouchers (a year's at most), their reversals and, where the office lists at
-    // once, their total: one reading aside, as every long read; a cancel leaves the list empty.
+    // The selection's vouchers (a year's at most), their reversals and their total: one reading
+    // aside, as every long read; a cancel leaves the list empty. The total comes with the rows
+    // however the office lists: a bare "0" under the rows read as their count.
     struct Read {
         QList<DispatchListRow> rows;
         QList<ReversalRow> reversals;
-        std::optional<Money> total;
+        Money total;
     };
-    const bool withTotal = listsAtOnce();
     requery([this] { rows_.clear(); reversals_.clear(); },
-            [this, withTotal] {
+            [this] {
                 const DispatchSelection sel = selection();
                 const DispatchOrder ord = order();
                 const bool read = shell::readAside<Read>(this, dm_.main().params(),
-                                       {[sel, ord, withTotal](db::Connection& c) {
-                                            Read r{dispatchList(c, sel, ord), dispatchReversals(c, sel), std::nullopt};
-                                            if (withTotal) r.total = dispatchTotal(c, sel);
-                                            return r;
+                                       {[sel, ord](db::Connection& c) {
+                                            return Read{dispatchList(c, sel, ord), dispatchReversals(c, sel),
+                                                        dispatchTotal(c, sel)};
                                         },
                                         [this](const Read& r) {
                                             rows_ = r.rows;
                                             reversals_ = r.reversals;
-                                            if (r.total) STTOPTHS->setText(r.total->toDisplay());
+                                            STTOPTHS->setText(r.total.toDisplay());
                                         },
                                         {},
                                         // The check goes over the rows listed; the print and

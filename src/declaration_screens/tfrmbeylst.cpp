@@ -62,15 +62,6 @@ QTableWidget* grid(QWidget* parent, const QStringList& headers)
     return g;
 }
 
-// However the window is sized, the grid keeps room for `rows` rows under its titles.
-void keepRows(QTableWidget* g, int rows)
-{
-    const int frame = 2 * g->frameWidth();
-    const int scrollBar = g->horizontalScrollBar()->sizeHint().height();
-    g->setMinimumHeight(g->horizontalHeader()->sizeHint().height() + rows * g->verticalHeader()->defaultSectionSize() +
-                        frame + scrollBar);
-}
-
 void setRow(QTableWidget* g, int row, const QStringList& cells)
 {
     for (int col = 0; col < cells.size() && col < g->columnCount(); ++col)
@@ -108,8 +99,8 @@ void TFRMBEYLST::buildWindow()
     root->addWidget(buildPropertyBox(), 1);
     root->addWidget(buildDeclarationBox(), 1);
     // The property and declaration grids keep several rows; the taxpayer list above gives way.
-    keepRows(DBGrid1, 3);
-    for (QTableWidget* g : {DBGrid5, DBGrid3, DBGrid2}) keepRows(g, 4);
+    shell::keepRowsInView(DBGrid1, 3);
+    for (QTableWidget* g : {DBGrid5, DBGrid3, DBGrid2}) shell::keepRowsInView(g, 4);
 
     root->addLayout(shell::buttonRow(this,
                                      {{&SB4, QStringLiteral("Ara (F3)")},

@@ -145,6 +145,7 @@ QGroupBox* TFRMBEYLST1::buildPropertyBox()
     propertyLayout->addWidget(SpeedButton2, 0, Qt::AlignLeft);
     DBGrid1 = workScreenGrid(propertyBox, {QStringLiteral("Türü"), QStringLiteral("Mahalle"), QStringLiteral("Cadde"),
                                  QStringLiteral("Pafta/Ada")});
+    shell::keepRowsInView(DBGrid1, 4);
     propertyLayout->addWidget(DBGrid1, 1);
     auto* counts = new QHBoxLayout;
     const QStringList countCaptions = {QStringLiteral("Bina(M)"), QStringLiteral("Bina(İ)"), QStringLiteral("Arsa"),
@@ -169,6 +170,7 @@ QGroupBox* TFRMBEYLST1::buildYearGroupBox()
     auto* yearLayout = new QVBoxLayout(yearBox);
     DBGrid2 = workScreenGrid(yearBox, {QStringLiteral("Yılı"), QStringLiteral("Say"), QStringLiteral("Türü"),
                              QStringLiteral("Matrah"), QStringLiteral("Vergi Tut.")});
+    shell::keepRowsInView(DBGrid2, 4);
     yearLayout->addWidget(DBGrid2, 1);
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(new QLabel(QStringLiteral(" Mükellef No"), yearBox));

@@ -12,6 +12,7 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "office/tfrmylgir.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -191,6 +192,9 @@ void TFRMBEYANHES1::addAccrualTotals(QGroupBox* voucher, QGridLayout* form, int&
                                         QStringLiteral("Or."), QStringLiteral("Vergi Tut.")});
     GRIDFIS->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GRIDFIS->verticalHeader()->hide();
+    // Room for the kinds a run accrues (buildings of two uses, plots, field land, the
+    // contribution, the cleaning tax) without a scroll bar beside one row.
+    shell::keepRowsInView(GRIDFIS, 4);
     form->addWidget(GRIDFIS, r++, 0, 1, 4);
     form->addWidget(new QLabel(QStringLiteral("TOPLAM"), voucher), r, 0);
     STTOP = new QLabel(voucher);
@@ -209,6 +213,7 @@ void TFRMBEYANHES1::addExtraLines(QGroupBox* voucher, QGridLayout* form, int& r)
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->verticalHeader()->hide();
+    shell::keepRowsInView(DBGrid2, 3);
     form->addWidget(DBGrid2, r++, 0, 1, 4);
     CBHESAP = new QComboBox(voucher);
     CBHESAP->setObjectName(QStringLiteral("CBHESAP"));

@@ -296,8 +296,10 @@ void TFRMCDEGTAN::createYear()
         return;
     }
     unit.commit();
-    edits_.clear();
-    closeFromButton(true);
+    // The window stays open on the year it made, read anew: the clerk sees its values (it closed,
+    // and the year had to be looked up by opening the window again).
+    activate();
+    selectYear(YilListe->row(YilListe->findItems(QString::number(year), Qt::MatchExactly).value(0)));
 }
 
 void TFRMCDEGTAN::deleteValue()

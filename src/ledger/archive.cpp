@@ -14,7 +14,19 @@ using db::text;
 
 const QString kColumns = QStringLiteral(
     "TUR,TEKSICNO,MUKNO,HARNO,THKFISNO,THKTAR,THKTUR,THSDUR,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,ILGNO,YFISNO,"
-    "TAKFISNO,ACIK,IRSNO,ISLTUR,ISLTAR,SD,TAKNO,ICRANO,EICRNO,ETUTAR");
+    "TAKFISNO,ACIK,IRSNO,ISLTUR,ISLTAR,SD,TAKNO,ICRANO,EICRNO,ETUTAR,YTAKNO,TEFE,KATS");
+
+// A column that may be empty: empty stays empty, so a restore writes back what was there.
+std::optional<Money> optionalMoney(const QVariant& v)
+{
+    if (v.isNull()) return std::nullopt;
+    return Money::fromVariant(v);
+}
+
+QVariant moneyOrNull(const std::optional<Money>& m)
+{
+    return m ? m->toVariant() : QVariant(QMetaType(QMetaType::Double));
+}
 
 ArchiveRow readRow(db::Query& q)
 {
@@ -45,6 +57,9 @@ ArchiveRow readRow(db::Query& q)
     r.ICRANO = number(q.value("ICRANO"));
     r.EICRNO = number(q.value("EICRNO"));
     r.ETUTAR = Money::fromVariant(q.value("ETUTAR"));
+    r.YTAKNO = number(q.value("YTAKNO"));
+    r.TEFE = optionalMoney(q.value("TEFE"));
+    r.KATS = optionalMoney(q.value("KATS"));
     return r;
 }
 
@@ -83,10 +98,12 @@ bool columnExists(db::Connection& connection, const QString& column)
 
 void insertArchiveRows(db::Connection& connection, const QList<ArchiveRow>& rows)
 {
-    db::Query q(connection,
-                "INSERT INTO ESTHK(TUR,TEKSICNO,HARNO,THKFISNO,THKTAR,THKTUR,THSDUR,MUKNO,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,"
-                "ILGNO,YFISNO,TAKFISNO,ACIK,IRSNO,ISLTUR,ISLTAR,TAKNO,ICRANO,EICRNO,ETUTAR) VALUES(:X0,:X1,:X2,:X3,:X4,"
-                ":X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,:X13,:X14,:X15,:X16,:X17,:X18,:X19,:X20,:X21,:X22,:X23,:X24)");
+    db::Query q(
+        connection,
+        "INSERT INTO ESTHK(TUR,TEKSICNO,HARNO,THKFISNO,THKTAR,THKTUR,THSDUR,MUKNO,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,"
+        "ILGNO,YFISNO,TAKFISNO,ACIK,IRSNO,ISLTUR,ISLTAR,TAKNO,ICRANO,EICRNO,ETUTAR,YTAKNO,TEFE,KATS) VALUES(:X0,"
+        ":X1,:X2,:X3,:X4,:X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,:X13,:X14,:X15,:X16,:X17,:X18,:X19,:X20,:X21,:X22,"
+        ":X23,:X24,:X25,:X26,:X27)");
     for (const ArchiveRow& r : rows) {
         q.bind("X0", r.TUR).bind("X1", r.TEKSICNO).bind("X2", r.HARNO).bind("X3", r.THKFISNO);
         q.bind("X4", dateValue(r.THKTAR)).bind("X5", r.THKTUR).bind("X6", r.THSDUR).bind("X7", r.MUKNO);
@@ -96,6 +113,7 @@ void insertArchiveRows(db::Connection& connection, const QList<ArchiveRow>& rows
         q.bind("X16", r.ISLTUR == kRestructuringOperation ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(r.TAKFISNO));
         q.bind("X17", r.ACIK.left(100)).bind("X18", r.IRSNO).bind("X19", r.ISLTUR).bind("X20", dateValue(r.ISLTAR));
         q.bind("X21", r.TAKNO).bind("X22", r.ICRANO).bind("X23", r.EICRNO).bind("X24", r.ETUTAR.toVariant());
+        q.bind("X25", r.YTAKNO).bind("X26", moneyOrNull(r.TEFE)).bind("X27", moneyOrNull(r.KATS));
         q.exec();
     }
 }
@@ -110,9 +128,10 @@ Money ArchivedVoucher::total() const
 bool ensureArchiveColumns(db::Connection& connection)
 {
     // Fixed names and types, never typed text.
-    static const QList<QPair<QString, QString>> columns = {{"SD", "SMALLINT"},     {"TAKNO", "SMALLINT"},
-                                                           {"ICRANO", "INTEGER"},  {"EICRNO", "INTEGER"},
-                                                           {"ETUTAR", "DOUBLE PRECISION"}};
+    static const QList<QPair<QString, QString>> columns = {
+        {"SD", "SMALLINT"},           {"TAKNO", "SMALLINT"},          {"ICRANO", "INTEGER"},
+        {"EICRNO", "INTEGER"},        {"ETUTAR", "DOUBLE PRECISION"}, {"YTAKNO", "INTEGER"},
+        {"TEFE", "DOUBLE PRECISION"}, {"KATS", "DOUBLE PRECISION"}};
     bool added = false;
     for (const auto& [name, type] : columns) {
         if (columnExists(connection, name)) continue;

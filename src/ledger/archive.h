@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace db { class Connection; }
 
@@ -42,11 +43,16 @@ struct ArchiveRow {
     QDate ISLTAR;
     int SD = 0;
     // What a restore needs besides the base columns: the line's instalment number and its
-    // enforcement columns.
+    // enforcement columns; and what a line an earlier schedule made still carries of it (its
+    // restructuring instalment number, its index and coefficient or charge and deferral parts,
+    // each empty where the line held none).
     int TAKNO = 0;
     qint64 ICRANO = 0;
     qint64 EICRNO = 0;
     Money ETUTAR;
+    qint64 YTAKNO = 0;
+    std::optional<Money> TEFE;
+    std::optional<Money> KATS;
 };
 
 // One archived voucher of an operation: the rows that share the voucher's number and header.
@@ -62,7 +68,7 @@ struct ArchivedVoucher {
 };
 
 // The columns that older database files lack (SD, and what a restore needs: TAKNO, ICRANO,
-// EICRNO, ETUTAR) are added when missing, each in a unit of its own. It is the ledger's schema
+// EICRNO, ETUTAR, YTAKNO, TEFE, KATS) are added when missing, each in a unit of its own. It is the ledger's schema
 // step at start (the shell registers it), never a writer's business; true when a column was
 // added.
 bool ensureArchiveColumns(db::Connection& connection);

@@ -64,7 +64,7 @@ QList<qint64> vouchersOf(const QList<ReplacedLine>& lines)
 
 const QString kArchiveColumns = QStringLiteral(
     "TUR,TEKSICNO,MUKNO,HARNO,THKFISNO,THKTAR,THKTUR,THSDUR,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,ILGNO,YFISNO,"
-    "TAKFISNO,ACIK,IRSNO,ISLTUR,ISLTAR,SD,TAKNO,ICRANO,EICRNO,ETUTAR");
+    "TAKFISNO,ACIK,IRSNO,ISLTUR,ISLTAR,SD,TAKNO,ICRANO,EICRNO,ETUTAR,YTAKNO,TEFE,KATS");
 
 ArchiveRow readArchiveRow(db::Query& q)
 {
@@ -95,6 +95,9 @@ ArchiveRow readArchiveRow(db::Query& q)
     r.ICRANO = number(q.value(23));
     r.EICRNO = number(q.value(24));
     r.ETUTAR = Money::fromVariant(q.value(25));
+    r.YTAKNO = number(q.value(26));
+    if (!q.value(27).isNull()) r.TEFE = Money::fromVariant(q.value(27));
+    if (!q.value(28).isNull()) r.KATS = Money::fromVariant(q.value(28));
     return r;
 }
 
@@ -306,9 +309,11 @@ ArchiveRestore restoreArchivedLines(db::Connection& connection, const ScheduleKe
             l.ILGNO = r.ILGNO;
             l.TAKNO = r.TAKNO;
             l.ICRANO = r.ICRANO;
-            // Unpaid, out of every schedule, with the enforcement data it was archived with.
+            l.YTAKNO = r.YTAKNO;
+            // Unpaid, out of every schedule, with the enforcement data it was archived with and
+            // what it carried of an earlier schedule.
             restored.append(l);
-            extras.append({{}, {}, r.EICRNO, r.ETUTAR});
+            extras.append({r.TEFE, r.KATS, r.EICRNO, r.ETUTAR});
             ++result.lines;
         }
         if (join && !result.joined.contains(N)) result.joined.append(N);

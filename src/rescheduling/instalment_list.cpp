@@ -2,7 +2,9 @@
 
 #include "ledger/ledger.h"
 #include "platform/db/connection.h"
+#include "platform/db/keyset.h"
 #include "platform/db/values.h"
+#include "rescheduling/list_paging.h"
 
 #include <QVariant>
 
@@ -12,6 +14,23 @@ namespace {
 
 using db::number;
 using db::text;
+
+// The list's order, ending on the voucher's whole key (TUR, TEKSICNO, MUKNO, THKFISNO): "Taksit Fiş
+// No" by the plan number, "Mükellef No" by the taxpayer and then the plan number.
+QList<db::OrderKey> planListKeys(PlanListOrder order, const QString& alias)
+{
+    QStringList columns = {"TAKFISNO", "THKFISNO", "TUR", "TEKSICNO", "MUKNO"};
+    if (order == PlanListOrder::TaxpayerNumber) columns = {"MUKNO", "TAKFISNO", "THKFISNO", "TUR", "TEKSICNO"};
+    QList<db::OrderKey> keys;
+    for (const QString& c : columns) keys << db::OrderKey{alias + c};
+    return keys;
+}
+
+QVariantList planListKeyValues(PlanListOrder order, const PlanListRow& r)
+{
+    if (order == PlanListOrder::TaxpayerNumber) return {r.MUKNO, r.TAKFISNO, r.THKFISNO, r.TUR, r.TEKSICNO};
+    return {r.TAKFISNO, r.THKFISNO, r.TUR, r.TEKSICNO, r.MUKNO};
+}
 
 Money debtSum(db::Connection& c, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO, bool enforcement)
 {
@@ -73,23 +92,15 @@ QList<PlanListRow> planListPage(db::Connection& connection, const PlanListFilter
         inner += " AND EXTRACT(YEAR FROM T.TARIH)=:YY";
         params.append({"YY", *filter.year});
     }
-    const bool byTaxpayer = filter.order == PlanListOrder::TaxpayerNumber;
+    // The next page goes on after the last row shown, by the sort keys, which end on the voucher's
+    // whole key so that no two rows tie.
+    const QList<db::OrderKey> keys = planListKeys(filter.order, QStringLiteral("T."));
     if (after) {
-        // The next page goes on after the last row shown, by the sort keys ending on a unique one.
-        if (byTaxpayer) {
-            inner += " AND (T.MUKNO>:K1 OR (T.MUKNO=:K2 AND (T.TAKFISNO>:K3 OR (T.TAKFISNO=:K4 AND T.THKFISNO>:K5))))";
-            params.append({{"K1", after->MUKNO}, {"K2", after->MUKNO}, {"K3", after->TAKFISNO},
-                           {"K4", after->TAKFISNO}, {"K5", after->THKFISNO}});
-        } else {
-            inner += " AND (T.TAKFISNO>:K1 OR (T.TAKFISNO=:K2 AND T.THKFISNO>:K3))";
-            params.append({{"K1", after->TAKFISNO}, {"K2", after->TAKFISNO}, {"K3", after->THKFISNO}});
-        }
+        db::Keyset keyset(params, QStringLiteral("K"));
+        inner += " AND " + keyset.row(keys, db::KeyOp::Greater, planListKeyValues(filter.order, *after)).sql();
     }
-    const QString order = byTaxpayer ? QStringLiteral(" ORDER BY %1MUKNO,%1TAKFISNO,%1THKFISNO")
-                                     : QStringLiteral(" ORDER BY %1TAKFISNO,%1THKFISNO");
-    inner += order.arg("T.");
+    inner += " ORDER BY " + orderByOf(keys);
     if (pageSize > 0) inner += " ROWS " + QString::number(pageSize);
-
     const QString sql = QStringLiteral(
         "SELECT P.TUR,P.TEKSICNO,P.MUKNO,P.TAKFISNO,P.THKFISNO,P.TARIH,S.ADI,S.SOYADI,S.KURUM,S.TUR STUR,"
         "(SELECT MAX(H1.TAKNO) FROM THKTHS H1 WHERE H1.TAKFISNO=P.TAKFISNO AND H1.THKFISNO=P.THKFISNO) TAKSAY,"
@@ -99,7 +110,8 @@ QList<PlanListRow> planListPage(db::Connection& connection, const PlanListFilter
         "H3.THKFISNO=P.THKFISNO) ODENEN,"
         "(SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ESTHK E WHERE E.TUR=P.TUR AND "
         "E.TEKSICNO=P.TEKSICNO AND E.TAKFISNO=P.TAKFISNO)) ARSIV "
-        "FROM (") + inner + ") P LEFT JOIN SICIL S ON S.TEKSICNO=P.TEKSICNO" + order.arg("P.");
+        "FROM (") + inner + ") P LEFT JOIN SICIL S ON S.TEKSICNO=P.TEKSICNO ORDER BY " +
+        orderByOf(planListKeys(filter.order, QStringLiteral("P.")));
 
     db::Query q(connection, sql);
     q.bind(params).exec();

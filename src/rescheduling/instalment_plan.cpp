@@ -34,6 +34,7 @@ bool GatheredLine::sameLedgerState(const GatheredLine& o) const
            VTAR == o.VTAR && YIL == o.YIL && DONEM == o.DONEM && YHKOD == o.YHKOD && TUTAR == o.TUTAR &&
            KDV == o.KDV && TAKNO == o.TAKNO && ILGNO == o.ILGNO && YFISNO == o.YFISNO && YTAKNO == o.YTAKNO &&
            TAKFISNO == o.TAKFISNO && ICRANO == o.ICRANO && EICRNO == o.EICRNO && ETUTAR == o.ETUTAR &&
+           TEFE == o.TEFE && KATS == o.KATS &&
            IRSNO == o.IRSNO && TARIH == o.TARIH && THSDUR == o.THSDUR && THKTUR == o.THKTUR &&
            voucherACIK == o.voucherACIK;
 }
@@ -66,7 +67,7 @@ QList<GatheredLine> selectOpenLines(db::Connection& connection, const QString& T
     db::Query q(connection,
                 "SELECT TH.THKFISNO,TH.TUR,TH.TEKSICNO,TH.MUKNO,TH.HARNO,T.TARIH,TH.DONEM,TH.YIL,TH.VTAR,TH.YHKOD,"
                 "H.YHADI,TH.TUTAR,TH.KDV,TH.TAKNO,TH.ICRANO,TH.EICRNO,TH.ETUTAR,TH.YFISNO,TH.TAKFISNO,TH.YTAKNO,"
-                "TH.ILGNO,T.THSDUR,T.THKTUR,T.ACIK,T.IRSNO FROM THKTHS TH"
+                "TH.ILGNO,T.THSDUR,T.THKTUR,T.ACIK,T.IRSNO,TH.TEFE,TH.KATS FROM THKTHS TH"
                 " JOIN TAHAK T ON (TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO=T.TEKSICNO)"
                 " LEFT JOIN HESKOD H ON (H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)" +
                     where + " ORDER BY TH.YIL,TH.DONEM,TH.HARNO");
@@ -99,6 +100,8 @@ QList<GatheredLine> selectOpenLines(db::Connection& connection, const QString& T
         g.THKTUR = text(q.value(22));
         g.voucherACIK = text(q.value(23));
         g.IRSNO = number(q.value(24));
+        if (!q.value(25).isNull()) g.TEFE = Money::fromVariant(q.value(25));
+        if (!q.value(26).isNull()) g.KATS = Money::fromVariant(q.value(26));
         lines.append(g);
     }
     return lines;

@@ -44,6 +44,8 @@ struct GatheredLine {
     qint64 ICRANO = 0;
     qint64 EICRNO = 0;
     Money ETUTAR;
+    std::optional<Money> TEFE;   // what the line carries of an earlier schedule (empty: none)
+    std::optional<Money> KATS;
     QString THSDUR;       // the voucher's
     QString THKTUR;       // the voucher's
     QString voucherACIK;  // the voucher's description

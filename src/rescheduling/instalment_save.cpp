@@ -111,6 +111,9 @@ ArchiveRow archiveRowOf(const GatheredLine& l, const QString& TUR, qint64 TEKSIC
     r.ICRANO = l.ICRANO;
     r.EICRNO = l.EICRNO;
     r.ETUTAR = l.ETUTAR;
+    r.YTAKNO = l.YTAKNO;
+    r.TEFE = l.TEFE;
+    r.KATS = l.KATS;
     return r;
 }
 

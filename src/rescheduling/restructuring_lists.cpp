@@ -2,8 +2,10 @@
 
 #include "ledger/ledger.h"
 #include "platform/db/connection.h"
+#include "platform/db/keyset.h"
 #include "platform/db/values.h"
 #include "platform/report/xlsx_writer.h"
+#include "rescheduling/list_paging.h"
 
 #include <QHash>
 #include <QVariant>
@@ -30,19 +32,35 @@ QString typeCondition(const QString& revenueType, db::Params& params)
     return QStringLiteral("T.TUR>'2'");
 }
 
-struct OrderKeys {
-    QString inner;   // ORDER BY of the page's vouchers
-    QString outer;
-};
+// The list's order, ending on the voucher's whole key (TUR, TEKSICNO, MUKNO, THKFISNO) so that no
+// two rows tie: by taxpayer or registry number ascending, by restructuring number (newest first)
+// every key descending.
+QList<db::OrderKey> listKeys(RestructuringListOrder order, const QString& alias)
+{
+    QStringList columns;
+    switch (order) {
+    case RestructuringListOrder::TaxpayerNo: columns = {"MUKNO", "THKFISNO", "TUR", "TEKSICNO"}; break;
+    case RestructuringListOrder::RegistryNo: columns = {"TEKSICNO", "THKFISNO", "TUR", "MUKNO"}; break;
+    case RestructuringListOrder::RestructuringNo: columns = {"YFISNO", "THKFISNO", "TUR", "TEKSICNO", "MUKNO"}; break;
+    }
+    QList<db::OrderKey> keys;
+    for (const QString& c : columns) keys << db::OrderKey{alias + c};
+    return keys;
+}
 
-OrderKeys orderOf(RestructuringListOrder order)
+QVariantList listKeyValues(RestructuringListOrder order, const RestructuringListRow& r)
 {
     switch (order) {
-    case RestructuringListOrder::TaxpayerNo: return {"T.MUKNO,T.THKFISNO", "P.MUKNO,P.THKFISNO"};
-    case RestructuringListOrder::RegistryNo: return {"T.TEKSICNO,T.THKFISNO", "P.TEKSICNO,P.THKFISNO"};
+    case RestructuringListOrder::TaxpayerNo: return {r.MUKNO, r.THKFISNO, r.TUR, r.TEKSICNO};
+    case RestructuringListOrder::RegistryNo: return {r.TEKSICNO, r.THKFISNO, r.TUR, r.MUKNO};
     case RestructuringListOrder::RestructuringNo: break;
     }
-    return {"T.YFISNO DESC,T.THKFISNO DESC", "P.YFISNO DESC,P.THKFISNO DESC"};
+    return {r.YFISNO, r.THKFISNO, r.TUR, r.TEKSICNO, r.MUKNO};
+}
+
+bool newestFirst(RestructuringListOrder order)
+{
+    return order == RestructuringListOrder::RestructuringNo;
 }
 
 // The first unpaid due date is this long ago at most before the restructuring is "İPTAL":
@@ -143,24 +161,15 @@ QList<RestructuringListRow> readListPage(db::Connection& connection, const Restr
                                 "H.TEKSICNO=T.TEKSICNO AND H.TUR=T.TUR)=:TS");
         params.append({"TS", filter.instalmentCount});
     }
+    const QList<db::OrderKey> keys = listKeys(filter.order, QStringLiteral("T."));
+    const bool descending = newestFirst(filter.order);
     if (after) {
-        switch (filter.order) {
-        case RestructuringListOrder::TaxpayerNo:
-            inner += " AND (T.MUKNO>:K1 OR (T.MUKNO=:K2 AND T.THKFISNO>:K3))";
-            params.append({{"K1", after->MUKNO}, {"K2", after->MUKNO}, {"K3", after->THKFISNO}});
-            break;
-        case RestructuringListOrder::RegistryNo:
-            inner += " AND (T.TEKSICNO>:K1 OR (T.TEKSICNO=:K2 AND T.THKFISNO>:K3))";
-            params.append({{"K1", after->TEKSICNO}, {"K2", after->TEKSICNO}, {"K3", after->THKFISNO}});
-            break;
-        case RestructuringListOrder::RestructuringNo:
-            inner += " AND (T.YFISNO<:K1 OR (T.YFISNO=:K2 AND T.THKFISNO<:K3))";
-            params.append({{"K1", after->YFISNO}, {"K2", after->YFISNO}, {"K3", after->THKFISNO}});
-            break;
-        }
+        db::Keyset keyset(params, QStringLiteral("K"));
+        inner += " AND " + keyset.row(keys, descending ? db::KeyOp::Less : db::KeyOp::Greater,
+                                      listKeyValues(filter.order, *after))
+                               .sql();
     }
-    const OrderKeys order = orderOf(filter.order);
-    inner += " ORDER BY " + order.inner;
+    inner += " ORDER BY " + orderByOf(keys, descending);
     if (pageSize > 0) inner += " ROWS " + QString::number(pageSize);
 
     const QString lines = QStringLiteral("FROM THKTHS H WHERE H.THKFISNO=P.THKFISNO AND H.TEKSICNO=P.TEKSICNO AND "
@@ -179,7 +188,8 @@ QList<RestructuringListRow> readListPage(db::Connection& connection, const Restr
                "(SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ESTHK E WHERE E.TUR=P.TUR AND "
                "E.TEKSICNO=P.TEKSICNO AND E.YFISNO=P.YFISNO)) ARS";
     }
-    sql += " FROM (" + inner + ") P LEFT JOIN SICIL S ON S.TEKSICNO=P.TEKSICNO ORDER BY " + order.outer;
+    sql += " FROM (" + inner + ") P LEFT JOIN SICIL S ON S.TEKSICNO=P.TEKSICNO ORDER BY " +
+           orderByOf(listKeys(filter.order, QStringLiteral("P.")), descending);
 
     db::Query q(connection, sql);
     q.bind(params).exec();

@@ -33,10 +33,10 @@ QList<ArchiveRow> lockedOldLines(db::Connection& c, const RestructuringSaveInput
     }
     // The same lines the screen gathered, read the same way (a line without its voucher header
     // included), so that nothing but a change made meanwhile tells them apart.
-    db::Query q(c, "SELECT TH.HARNO,TH.THKFISNO,T.TARIH,T.THKTUR,T.THSDUR,TH.VTAR,TH.YIL,TH.DONEM,TH.YHKOD,TH.TUTAR,"
-                   "TH.KDV,TH.ILGNO,T.IRSNO,T.ACIK,TH.TAKNO,TH.ICRANO,TH.EICRNO,TH.ETUTAR FROM " +
-                       restructurableLinesFrom() + " WHERE " + restructurableLinesWhere() +
-                       " ORDER BY TH.VTAR,TH.HARNO");
+    db::Query q(
+        c, "SELECT TH.HARNO,TH.THKFISNO,T.TARIH,T.THKTUR,T.THSDUR,TH.VTAR,TH.YIL,TH.DONEM,TH.YHKOD,TH.TUTAR,"
+           "TH.KDV,TH.ILGNO,T.IRSNO,T.ACIK,TH.TAKNO,TH.ICRANO,TH.EICRNO,TH.ETUTAR,TH.YTAKNO,TH.TEFE,TH.KATS FROM " +
+               restructurableLinesFrom() + " WHERE " + restructurableLinesWhere() + " ORDER BY TH.VTAR,TH.HARNO");
     q.bind(restructurableLinesParams(in.TUR, in.TEKSICNO, in.MUKNO, in.cutOffDate)).exec();
     QList<ArchiveRow> rows;
     while (q.next()) {
@@ -61,6 +61,10 @@ QList<ArchiveRow> lockedOldLines(db::Connection& c, const RestructuringSaveInput
         r.ICRANO = number(q.value(15));
         r.EICRNO = number(q.value(16));
         r.ETUTAR = Money::fromVariant(q.value(17));
+        // What the line carries of an earlier schedule, which a restore gives back.
+        r.YTAKNO = number(q.value(18));
+        if (!q.value(19).isNull()) r.TEFE = Money::fromVariant(q.value(19));
+        if (!q.value(20).isNull()) r.KATS = Money::fromVariant(q.value(20));
         rows.append(r);
     }
     return rows;

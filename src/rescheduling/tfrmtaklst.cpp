@@ -29,14 +29,13 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace rescheduling {
 
 namespace {
-
-constexpr int kPageSize = 200;
 
 QTableWidgetItem* cell(const QString& text, bool amount = false)
 {
@@ -161,6 +160,15 @@ void TFRMTAKLST::showEvent(QShowEvent* event)
     if (!event->spontaneous()) shell::runGuarded([this] { activate(); });
 }
 
+void TFRMTAKLST::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) {
+        snapshot_.release();
+        complete_ = true;
+    }
+}
+
 void TFRMTAKLST::activate()
 {
     filling_ = true;
@@ -205,18 +213,25 @@ void TFRMTAKLST::SORGULA()
         shell::showWarning(kWrongYear);
         return;
     }
-    complete_ = false;
-    readPage();
+    listed_ = filter();
+    try {
+        queryInSnapshot(snapshot_, dm_.main(), complete_, [this] { readPage(); });
+    } catch (...) {
+        rows_.clear();
+        DBGrid1->setRowCount(0);
+        throw;
+    }
     if (!rows_.isEmpty()) DBGrid1->selectRow(0);
 }
 
 void TFRMTAKLST::readPage()
 {
-    if (complete_) return;
-    const QList<PlanListRow> page =
-        planListPage(dm_.main(), filter(), kPageSize, rows_.isEmpty() ? nullptr : &rows_.last());
-    complete_ = page.size() < kPageSize;
-    addRows(page);
+    readFromSnapshot(snapshot_, complete_, [this](db::Connection& snapshot) {
+        const QList<PlanListRow> page =
+            planListPage(snapshot, listed_, pageRows, rows_.isEmpty() ? nullptr : &rows_.last());
+        complete_ = page.size() < pageRows;
+        addRows(page);
+    });
 }
 
 void TFRMTAKLST::readAll()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/held_snapshot.h"
 #include "rescheduling/instalment_list.h"
 #include "shell/zform.h"
 
@@ -10,7 +11,11 @@ namespace rescheduling {
 // "BORÇ TAKSİTLENDİRME LİSTESİ": the plans' vouchers with their amounts and payments; from here
 // the clerk starts a new plan, views one, opens a person's debt statement, a plan's payment state
 // and prints the list. The list reads 200 rows a page and the next page when the grid is
-// scrolled to its end; each activation resets the year to the working year and keeps the month.
+// scrolled to its end; its pages and the places it looks up (a plan saved, a taxpayer searched)
+// come from the snapshot taken when it was queried (db::HeldSnapshot), held until the next query
+// or the window's closing, so that a taxpayer renumbered or merged, or a plan saved, at another
+// desk between two pages neither shows a plan twice nor passes one over. Each activation resets
+// the year to the working year and keeps the month.
 class TFRMTAKLST : public shell::ZForm {
 public:
     TFRMTAKLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -40,9 +45,13 @@ public:
     void readAll();
     // The month the list starts with, kept across openings (0 "Tümü", else 1..12).
     static int& rememberedMonth();
+    // Rows of a page of the grid.
+    int pageRows = 200;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A closed list lets its snapshot go: it is read anew when the window opens again.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void activate();
@@ -61,6 +70,8 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     QList<PlanListRow> rows_;
+    PlanListFilter listed_;   // the filter of the query the grid shows
+    db::HeldSnapshot snapshot_;
     bool complete_ = true;
     bool filling_ = false;
 };

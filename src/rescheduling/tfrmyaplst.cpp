@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTableWidget>
@@ -41,8 +42,6 @@
 namespace rescheduling {
 
 namespace {
-
-constexpr int kPageSize = 200;
 
 enum Column { cMUKNO, cTEKSICNO, cYFISNO, cTUR, cTARIH, cBILGI, cTSAY, cTUTAR, cTAHSIL, cKALAN, cDUR, cEHDUR, cCount };
 
@@ -221,6 +220,15 @@ void TFRMYAPLST::showEvent(QShowEvent* event)
     if (!event->spontaneous()) shell::runGuarded([this] { FormActivate(); });
 }
 
+void TFRMYAPLST::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) {
+        snapshot_.release();
+        complete_ = true;
+    }
+}
+
 QString TFRMYAPLST::revenueTypeFilter() const
 {
     return settings_.RevenueTypeFilter;
@@ -297,18 +305,25 @@ void TFRMYAPLST::SORGULA()
 {
     rows_.clear();
     DBGrid1->setRowCount(0);
-    complete_ = false;
-    readPage();
+    listed_ = filter();
+    try {
+        queryInSnapshot(snapshot_, dm_.main(), complete_, [this] { readPage(); });
+    } catch (...) {
+        rows_.clear();
+        DBGrid1->setRowCount(0);
+        throw;
+    }
     if (!rows_.isEmpty()) DBGrid1->selectRow(0);
 }
 
 void TFRMYAPLST::readPage()
 {
-    if (complete_) return;
-    const QList<RestructuringListRow> page =
-        restructuringListPage(dm_.main(), filter(), now(), kPageSize, rows_.isEmpty() ? nullptr : &rows_.last());
-    complete_ = page.size() < kPageSize;
-    addRows(page);
+    readFromSnapshot(snapshot_, complete_, [this](db::Connection& snapshot) {
+        const QList<RestructuringListRow> page =
+            restructuringListPage(snapshot, listed_, now(), pageRows, rows_.isEmpty() ? nullptr : &rows_.last());
+        complete_ = page.size() < pageRows;
+        addRows(page);
+    });
 }
 
 void TFRMYAPLST::readAll()

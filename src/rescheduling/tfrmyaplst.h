@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/held_snapshot.h"
 #include "rescheduling/restructuring_law.h"
 #include "shell/right_codes.h"
 #include "rescheduling/restructuring_lists.h"
@@ -16,7 +17,10 @@ inline const QString& kRestructuringRight = shell::right_code::kRestructuring;
 QString restructuringRightCode(const QString& revenueTypeFilter);
 
 // "BORÇ  YAPILANDIRMA LİSTESİ": the restructurings of one law, one row per restructuring voucher,
-// read 200 rows a page. From here the clerk starts a new restructuring or views one, deletes or
+// read 200 rows a page, every page and place it looks up from the snapshot taken when it was
+// queried (db::HeldSnapshot), held until the next query or the window's closing: a taxpayer
+// renumbered or merged, or a restructuring saved, at another desk between two pages neither shows
+// a restructuring twice nor passes one over. From here the clerk starts a new restructuring or views one, deletes or
 // cancels one, opens a debt statement or a restructuring's payment state, prints the list,
 // exports the restructurings due for cancellation and re-dates the 7440 instalments. Every
 // return from a window it opened (but a preview) sets it up again: law "7440 S.K", "Tümü".
@@ -61,9 +65,13 @@ public:
     const QList<RestructuringListRow>& rows() const { return rows_; }
     int currentRow() const;
     void readAll();
+    // Rows of a page of the grid.
+    int pageRows = 200;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A closed list lets its snapshot go: it is read anew when the window opens again.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QHBoxLayout* buildFilterRow();
@@ -93,6 +101,8 @@ private:
     shell::Clock clock_;
     LawInUse law_;
     QList<RestructuringListRow> rows_;
+    RestructuringListFilter listed_;   // the filter of the query the grid shows
+    db::HeldSnapshot snapshot_;
     bool complete_ = true;
     bool filling_ = false;
 };

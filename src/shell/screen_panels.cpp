@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QWidget>
 
@@ -14,6 +15,14 @@ void setUpListGrid(QTableView* grid)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
+}
+
+void keepRowsInView(QTableView* grid, int rows)
+{
+    const int frame = 2 * grid->frameWidth();
+    const int scrollBar = grid->horizontalScrollBar()->sizeHint().height();
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
+                           rows * grid->verticalHeader()->defaultSectionSize() + frame + scrollBar);
 }
 
 QHBoxLayout* buttonRow(QWidget* parent, std::initializer_list<RowButton> buttons, RowAlign align)

@@ -15,6 +15,11 @@ namespace shell {
 // the cells, no row numbers down the side.
 void setUpListGrid(QTableView* grid);
 
+// However its window is sized, the grid keeps room for `rows` whole rows under its heads (and its
+// scroll bar): a grid squeezed by the other parts of its window showed a row or less and a scroll
+// bar beside it.
+void keepRowsInView(QTableView* grid, int rows);
+
 // One command button of a row: where the screen keeps it and its caption ("F5-Kayıt").
 struct RowButton {
     QPushButton** button;

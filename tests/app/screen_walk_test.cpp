@@ -8,6 +8,8 @@
 #include "accounting/journal_needs.h"
 #include "app/program_screens.h"
 #include "collections/collection_save.h"
+#include "collections/tfrmthslist2.h"
+#include "definitions/tfrmcdegtan.h"
 #include "declarations/declaration_run.h"
 #include "declarations/declaration_save.h"
 #include "platform/progress/progress_window.h"
@@ -34,6 +36,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QTableWidget>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
@@ -670,4 +679,158 @@ TEST_F(ScreenWalk, MessageBoxesBuiltFromDataOpenWholeOnTheDisplay)
     EXPECT_TRUE(reversal.text.contains(QStringLiteral("2000"))) << reversal.text.toStdString();
     EXPECT_FALSE(reversal.text.contains(QStringLiteral("Satış Fiş No:")));
     EXPECT_EQ(reversal.rows.size(), 2000);
+}
+
+namespace {
+
+// A few rows in the lists the screens read as they open: two desks, a neighbourhood with its
+// street, a taxpayer and two of the day's collections.
+void addRowsTheScreensShow(db::Connection& c)
+{
+    c.exec("INSERT INTO VEZNE (VEZNO, VEZNE, SERI, MAKNO) VALUES (1, 'MERKEZ VEZNE', 'A', 100)");
+    c.exec("INSERT INTO VEZNE (VEZNO, VEZNE, SERI, MAKNO) VALUES (2, 'ŞUBE VEZNESİ', 'B', 200)");
+    c.exec("INSERT INTO MAHALLE (TUR, MKOD, MAHALLE) VALUES ('2', 1, 'MERKEZ')");
+    c.exec("INSERT INTO CADDE (TUR, CKOD, MKOD, CADDE, DEGER) VALUES ('2', 1, 1, 'ATATÜRK CADDESİ', 10)");
+    c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AHMET', 'YILMAZ')");
+    c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    for (const auto& [THSFISNO, TUTAR] : {std::pair{1, 10.5}, std::pair{2, 20.0}})
+        c.exec("INSERT INTO TAHSIL (TUR, THSFISNO, TEKSICNO, MUKNO, TARIH, ODTUR, TUTAR, MAKNO, THSTUR, VEZNO, USRNO, "
+               "IRSNO) VALUES ('2', :F, 101, 1, CURRENT_DATE, 'N', :T, :M, 'N', 1, 1, 0)",
+               {{"F", THSFISNO}, {"T", TUTAR}, {"M", 6 + THSFISNO}});
+}
+
+// The width the head of a column needs as the head row draws it now: in bold where it highlights
+// the selection and the selection touches the column.
+int drawnHeadWidth(const QTableView& grid, int column)
+{
+    const QHeaderView* header = grid.horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.section = column;
+    option.text = header->model()->headerData(column, Qt::Horizontal).toString();
+    QFont font = header->font();
+    const QItemSelectionModel* selection = grid.selectionModel();
+    bool touched = false;
+    if (selection)
+        for (const QModelIndex& i : selection->selectedIndexes()) touched = touched || i.column() == column;
+    font.setBold(header->highlightSections() && touched);
+    option.fontMetrics = QFontMetrics(font);
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
+} // namespace
+
+// Every grid of every screen holds three rows in view (a grid squeezed by the rest of its window
+// showed one row and a scroll bar beside it: "TAHAKKUK HESABI" of the declaration run), and a grid
+// with rows shows each column head whole once a row of it is chosen: a head row that highlights the
+// selection draws the heads the chosen row touches in bold ("Vezne Açıklaması" of the desk choice,
+// the street grid's "CADDE / SOKAK ADI" were cut then).
+TEST_F(ScreenWalk, EveryGridHoldsThreeRowsAndItsHeadsWholeWithARowChosen)
+{
+    addRowsTheScreensShow(shell::DM().main());
+    auto& registry = shell::ScreenRegistry::instance();
+    const QWidget* walked = nullptr;
+    Watchdog watchdog(walked);
+    QStringList withRows;
+    int grids = 0;
+    for (const QString& name : registry.names()) {
+        if (kNeedAnotherDatabase.contains(name) || kOnlyTheAnswerLeaves.contains(name)) continue;
+        SCOPED_TRACE(str(name));
+        shell::ZForm* screen = registry.screen(name);
+        ASSERT_NE(screen, nullptr);
+        walked = screen;
+        {
+            progress::ScriptedProgress toTheEnd([](const QString&, qint64, qint64) { return true; });
+            screen->show();
+            settle();
+        }
+        for (QTableView* grid : screen->findChildren<QTableView*>()) {
+            if (!grid->isVisible() || !grid->model() || grid->window() != screen) continue;
+            SCOPED_TRACE(str(grid->objectName()));
+            ++grids;
+            const int row = grid->verticalHeader()->defaultSectionSize();
+            EXPECT_GE(grid->viewport()->height(), 3 * row) << "a grid that holds fewer than three rows";
+            if (grid->model()->rowCount() == 0) continue;
+            withRows << name;
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            grid->selectRow(0);
+            settle();
+            const QHeaderView* header = grid->horizontalHeader();
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+                EXPECT_GE(header->sectionSize(c), drawnHeadWidth(*grid, c))
+                    << str(header->model()->headerData(c, Qt::Horizontal).toString());
+            }
+        }
+        if (screen->isVisible()) screen->closeFromButton(false);
+        settle();
+        walked = nullptr;
+    }
+    EXPECT_GT(grids, 100);
+    // The grids of the named screens were met with rows (a walk that chose none would check nothing).
+    for (const char* name : {"TFRMVEZ", "TFRMMAHCAD"})
+        EXPECT_TRUE(withRows.contains(name)) << name << "; with rows: " << str(withRows.join(' '));
+}
+
+// The collection dispatch list ("TAHSİLAT İRSALİYESİ") listed with its "Sorgula", where the office
+// does not list at once: the figure under the vouchers is their total, captioned so, not a bare "0"
+// that read as the count of the two rows above it.
+TEST_F(ScreenWalk, TheDispatchListsFigureUnderItsRowsIsTheirTotalCaptionedSo)
+{
+    addRowsTheScreensShow(shell::DM().main());
+    ASSERT_NE(shell::globalSettings().registry.RSOR, QStringLiteral("A"));
+    auto* list = shell::ScreenRegistry::instance().screenAs<collections::TFRMTHSLIST2>("TFRMTHSLIST2");
+    ASSERT_NE(list, nullptr);
+    const progress::ScriptedProgress toTheEnd([](const QString&, qint64, qint64) { return true; });
+    list->show();
+    settle();
+    list->SBISLEM->click();
+    settle();
+    ASSERT_EQ(list->DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(str(list->STTOPTHS->text()), "30,50");
+    const QWidget* box = list->STTOPTHS->parentWidget();
+    bool captioned = false;
+    for (const QLabel* label : box->findChildren<QLabel*>())
+        captioned = captioned || (label != list->STTOPTHS && label->text().trimmed() == QStringLiteral("TOPLAM") &&
+                                  label->isVisible() && label->geometry().right() <= list->STTOPTHS->geometry().left());
+    EXPECT_TRUE(captioned) << "no \"TOPLAM\" before the figure";
+    list->closeFromButton(false);
+}
+
+// "Yıl Oluştur" of the streets' values ("CADDE/SOKAK M2 DEĞERLERİ"), the year typed into its prompt
+// and taken with Enter: the values window stays open on the year it made, with its streets' values
+// (it closed with the prompt).
+TEST_F(ScreenWalk, YearCreationKeepsTheValuesWindowOpenOnTheYearItMade)
+{
+    addRowsTheScreensShow(shell::DM().main());
+    auto* values = shell::ScreenRegistry::instance().screenAs<definitions::TFRMCDEGTAN>("TFRMCDEGTAN");
+    ASSERT_NE(values, nullptr);
+    values->show();
+    settle();
+    ASSERT_TRUE(values->isVisible());
+    QString prompt;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget());
+        if (!w || w == values) return;
+        prompt = w->objectName();
+        auto* year = w->findChild<QLineEdit*>(QStringLiteral("MEYIL"));
+        if (!year) return;
+        year->setText(QStringLiteral("2022"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(year, &enter);
+    });
+    answer.start(5);
+    const progress::ScriptedProgress toTheEnd([](const QString&, qint64, qint64) { return true; });
+    values->YilOlustur->trigger();
+    settle();
+    answer.stop();
+    EXPECT_EQ(str(prompt), "TFRMYLGIR");
+    EXPECT_TRUE(messages.texts().isEmpty()) << str(messages.texts().join('\n'));
+    EXPECT_TRUE(values->isVisible()) << "the values window closed with the year prompt";
+    ASSERT_NE(values->YilListe->currentItem(), nullptr);
+    EXPECT_EQ(str(values->YilListe->currentItem()->text()), "2022");
+    EXPECT_EQ(values->DegerGrid->rowCount(), 1);
+    if (values->isVisible()) values->closeFromButton(false);
 }

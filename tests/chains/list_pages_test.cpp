@@ -53,6 +53,13 @@
 #include "registry/taxpayer_list_model.h"
 #include "registry/taxpayer_list_screen.h"
 #include "registry/tfrmmuklst1.h"
+#include "rescheduling/instalment_list.h"
+#include "rescheduling/instalment_save.h"
+#include "rescheduling/restructuring_law.h"
+#include "rescheduling/restructuring_lists.h"
+#include "rescheduling/restructuring_save.h"
+#include "rescheduling/tfrmtaklst.h"
+#include "rescheduling/tfrmyaplst.h"
 #include "registry/taxpayer_lists.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
@@ -67,6 +74,7 @@
 #include "support/two_desks.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateTime>
@@ -2862,7 +2870,12 @@ TEST(ListPagesTwoDesks, AClosedListWindowHoldsNoSnapshot)
              // The count is read aside on a connection of its own, which it closes.
              EXPECT_TRUE(static_cast<property::PropertyListScreen&>(w).waitForCount());
          }},
+        {"the plan list", [&] { return std::make_unique<rescheduling::TFRMTAKLST>(dm, settings); },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the restructuring list by law", [&] { return std::make_unique<rescheduling::TFRMYAPLST>(dm, settings); },
+         [](shell::ZForm& w) { w.show(); }},
     };
+    settings.RevenueTypeFilter = QStringLiteral("2");
     for (const auto& k : cases) {
         SCOPED_TRACE(k.window);
         const std::unique_ptr<shell::ZForm> w = k.make();
@@ -3517,4 +3530,560 @@ TEST(ListPagesTwoDesks, LayoutZerosSnapshotLetGoWhileTheWindowReadsOrStaysOpenLe
     w.closeFromButton(false);
     EXPECT_EQ(settled(before), before);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// The instalment list ("BORÇ TAKSİTLENDİRME LİSTESİ") and the restructuring list by law ("BORÇ
+// YAPILANDIRMA LİSTESİ") read a page at a time: every page after the last row read, in every order
+// and filter, against the one statement each stands for (the same statement run whole), on a
+// registry of every name shape whose vouchers are made plans and restructurings: plan numbers tied
+// by two vouchers, a taxpayer with more plans and more restructurings than a page, restructurings
+// under another registry number than their taxpayer's, dated on and just outside the law's window,
+// of every instalment count the filter offers and of revenue type "3", lines paid and archived here
+// and there. The windows read them the same, a page of their grid at a time.
+namespace {
+
+// Plans and restructurings made of the registry's vouchers, and more of them for one taxpayer.
+void addShapedSchedules(db::Connection& c)
+{
+    db::Transaction unit(c);
+    // Every voucher 4k and 4k+1 a plan's, the two under one plan number, dated over two years.
+    c.exec("UPDATE TAHAK SET TAKFISNO=TRUNC(THKFISNO/4)*2+7, TARIH=DATEADD(MOD(THKFISNO*37, 700) DAY TO DATE "
+           "'2023-01-01') WHERE TUR='2' AND MOD(THKFISNO,4) IN (0,1)");
+    // Every 4k+2 a 7440 restructuring's inside the law's window, every 8k+3 one on its edges or
+    // just outside it.
+    c.exec("UPDATE TAHAK SET YFISNO=TRUNC(THKFISNO/3)+11, THKTUR='6', TARIH=DATEADD(MOD(THKFISNO*13, 110) DAY TO "
+           "DATE '2023-03-20') WHERE TUR='2' AND MOD(THKFISNO,4)=2");
+    c.exec("UPDATE TAHAK SET YFISNO=TRUNC(THKFISNO/3)+11, THKTUR='6', TARIH=CASE MOD(THKFISNO,32) WHEN 3 THEN DATE "
+           "'2023-03-19' WHEN 11 THEN DATE '2023-03-20' WHEN 19 THEN DATE '2023-07-10' ELSE DATE '2023-07-11' END "
+           "WHERE TUR='2' AND MOD(THKFISNO,8)=3");
+    // One taxpayer with more plans and more restructurings than a page.
+    const qint64 M = c.scalar("SELECT MIN(MUKNO) FROM MUKELLEF").toLongLong();
+    const qint64 S = c.scalar("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M", {{"M", M}}).toLongLong();
+    for (int i = 0; i < 460; ++i) {
+        const qint64 F = 2000000 + i;
+        const bool plan = i % 2 == 0;
+        c.exec(
+            "INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO, TAKFISNO, YFISNO)"
+            " VALUES ('2', :F, :S, :M, :D, 'A', 10, :K, 0, :P, :Y)",
+            {{"F", F},
+             {"S", S},
+             {"M", M},
+             {"D", plan ? QDate(2024, 1 + i % 12, 1 + i % 28) : QDate(2023, 4, 1 + i % 30)},
+             {"K", plan ? QStringLiteral("2") : QStringLiteral("6")},
+             {"P", plan ? 3000000 - i : 0},
+             {"Y", plan ? 0 : 3000000 - i}});
+        c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC, "
+               "THSFISNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', :F, :S, :M, :H, '01', '2023', 1, "
+               "'2023-08-31', 10, 0, 0, 0, 0, 1, 0, 0, 0)",
+               {{"F", F}, {"S", S}, {"M", M}, {"H", 5000000 + i}});
+    }
+    // Restructurings of revenue type "3" (the list's "Zuven" types above "2").
+    for (int i = 0; i < 40; ++i)
+        c.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO, YFISNO) VALUES "
+               "('3', :F, :S, :M, '2023-05-02', 'A', 0, '6', 0, :Y)",
+               {{"F", 10 + i}, {"S", S + i % 3}, {"M", M + i % 5}, {"Y", 40 - i / 2}});
+    // The lines follow their vouchers: a plan's instalments, a restructuring's of every count.
+    c.exec("UPDATE THKTHS L SET TAKFISNO=(SELECT T.TAKFISNO FROM TAHAK T WHERE T.TUR=L.TUR AND T.THKFISNO=L.THKFISNO "
+           "AND T.TEKSICNO=L.TEKSICNO AND T.MUKNO=L.MUKNO), TAKNO=1+MOD(HARNO,5) WHERE EXISTS (SELECT 1 FROM TAHAK T "
+           "WHERE T.TUR=L.TUR AND T.THKFISNO=L.THKFISNO AND T.TEKSICNO=L.TEKSICNO AND T.MUKNO=L.MUKNO AND "
+           "T.TAKFISNO>0)");
+    c.exec("UPDATE THKTHS L SET YFISNO=(SELECT T.YFISNO FROM TAHAK T WHERE T.TUR=L.TUR AND T.THKFISNO=L.THKFISNO "
+           "AND T.TEKSICNO=L.TEKSICNO AND T.MUKNO=L.MUKNO), VTAR=DATEADD(MOD(HARNO,9) MONTH TO DATE '2023-07-31') "
+           "WHERE EXISTS (SELECT 1 FROM TAHAK T WHERE T.TUR=L.TUR AND T.THKFISNO=L.THKFISNO AND "
+           "T.TEKSICNO=L.TEKSICNO AND T.MUKNO=L.MUKNO AND T.YFISNO>0)");
+    c.exec("UPDATE THKTHS SET YTAKNO=CASE MOD(YFISNO,4) WHEN 0 THEN 1 WHEN 1 THEN 12 WHEN 2 THEN 24 ELSE "
+           "1+MOD(HARNO,12) END WHERE YFISNO>0");
+    c.exec("UPDATE THKTHS SET THSFISNO=900000+HARNO WHERE (TAKFISNO>0 OR YFISNO>0) AND MOD(HARNO,3)=0");
+    c.exec("UPDATE THKTHS SET THSFISNO=NULL WHERE (TAKFISNO>0 OR YFISNO>0) AND MOD(HARNO,7)=1");
+    // Archived lines of every third plan and restructuring; the others show the list's mark.
+    c.exec("INSERT INTO ESTHK (TUR, TEKSICNO, MUKNO, HARNO, THKFISNO, TUTAR, KDV, TAKFISNO, YFISNO, ISLTUR) SELECT "
+           "TUR, TEKSICNO, MUKNO, HARNO, THKFISNO, TUTAR, KDV, TAKFISNO, YFISNO, CASE WHEN TAKFISNO>0 THEN '2' ELSE "
+           "'3' END FROM THKTHS WHERE MOD(COALESCE(TAKFISNO,0)+COALESCE(YFISNO,0),3)=0 AND (TAKFISNO>0 OR YFISNO>0)");
+    unit.commit();
+}
+
+QString planListText(const rescheduling::PlanListRow& r)
+{
+    return QStringList{r.TUR, QString::number(r.TEKSICNO), QString::number(r.MUKNO), QString::number(r.TAKFISNO),
+                       QString::number(r.THKFISNO), r.TARIH.toString(Qt::ISODate), r.BILGI(), QString::number(r.TAKSAY),
+                       r.BORC.toPlain(4), r.ODENEN.toPlain(4), r.EHDUR}
+        .join('|');
+}
+
+QString restructuringListText(const rescheduling::RestructuringListRow& r)
+{
+    return QStringList{r.TUR, QString::number(r.TEKSICNO), QString::number(r.MUKNO), QString::number(r.YFISNO),
+                       QString::number(r.THKFISNO), r.TARIH.toString(Qt::ISODate), r.BILGI(), r.TUTAR.toPlain(4),
+                       QString::number(r.TSAY), r.TAHSILText(), r.KALANText(), r.DUR(), r.EHDUR()}
+        .join('|');
+}
+
+template <class Row, class Text>
+QStringList textsOfRows(const QList<Row>& rows, Text text)
+{
+    QStringList out;
+    for (const Row& r : rows) out << text(r);
+    return out;
+}
+
+// A list read page after page to its end: `read(after)` gives the page after the row.
+template <class Row, class Read>
+QList<Row> everyPage(Read read, int pageRows)
+{
+    QList<Row> rows;
+    for (int n = 0; n < 100000; ++n) {
+        const QList<Row> page = read(rows.isEmpty() ? nullptr : &rows.last());
+        rows += page;
+        if (page.size() < pageRows) break;
+    }
+    return rows;
+}
+
+const QDateTime kScheduleListNow(QDate(2024, 4, 10), QTime(11, 0));
+
+class ScheduleListPages : public OnOneFile<ScheduleListPages> {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        city::setEveryGenerator(*c);
+        city::ShapedRegistry shape;
+        shape.persons = 1200;
+        shape.tiePersons = 250;
+        city::addShapedRegistry(*c, shape);
+        addShapedSchedules(*c);
+        city::takeIndexStatistics(*c);
+    }
+    void SetUp() override { c_ = testing_support::openDatabase(*file_); }
+    db::Connection& c() { return *c_; }
+
+    std::unique_ptr<db::Connection> c_;
+};
+
+} // namespace
+
+TEST_F(ScheduleListPages, ThePlanListsPagesGiveTheOneStatementsRowsInEveryOrderAndFilter)
+{
+    using rescheduling::PlanListFilter;
+    using rescheduling::PlanListOrder;
+    int compared = 0;
+    for (const PlanListOrder order : {PlanListOrder::PlanNumber, PlanListOrder::TaxpayerNumber})
+        for (const QString& TUR : {QStringLiteral("2"), QString()})
+            for (const int month : {0, 4})
+                for (const std::optional<int> year : {std::optional<int>(), std::optional<int>(2024)}) {
+                    if (TUR.isEmpty() && (month || year)) continue;
+                    PlanListFilter f;
+                    f.order = order;
+                    f.TUR = TUR;
+                    f.month = month;
+                    f.year = year;
+                    SCOPED_TRACE(QStringLiteral("order %1, type '%2', month %3, year %4")
+                                     .arg(int(order))
+                                     .arg(TUR)
+                                     .arg(month)
+                                     .arg(year.value_or(0))
+                                     .toStdString());
+                    const QStringList whole = textsOfRows(rescheduling::planList(c(), f), planListText);
+                    // The one statement holds every plan voucher of the filter.
+                    QString count = "SELECT COUNT(*) FROM TAHAK WHERE TAKFISNO>0";
+                    if (!TUR.isEmpty()) count += " AND TUR='2'";
+                    if (month) count += QStringLiteral(" AND EXTRACT(MONTH FROM TARIH)=%1").arg(month);
+                    if (year) count += QStringLiteral(" AND EXTRACT(YEAR FROM TARIH)=%1").arg(*year);
+                    ASSERT_EQ(whole.size(), c().scalar(count).toInt());
+                    for (const int pageRows : {37, 200}) {
+                        const QStringList paged = textsOfRows(
+                            everyPage<rescheduling::PlanListRow>(
+                                [&](const rescheduling::PlanListRow* after) {
+                                    return rescheduling::planListPage(c(), f, pageRows, after);
+                                },
+                                pageRows),
+                            planListText);
+                        EXPECT_TRUE(paged == whole) << pageRows << ": " << firstDifference(paged, whole);
+                    }
+                    compared += int(whole.size());
+                }
+    EXPECT_GT(compared, 2000);
+}
+
+TEST_F(ScheduleListPages, TheRestructuringListsPagesGiveTheOneStatementsRowsInEveryOrderAndFilter)
+{
+    using rescheduling::RestructuringListOrder;
+    rescheduling::LawInUse law;
+    ASSERT_TRUE(rescheduling::chooseLaw(0, law));   // 7440
+    int compared = 0;
+    for (const RestructuringListOrder order : {RestructuringListOrder::TaxpayerNo, RestructuringListOrder::RegistryNo,
+                                               RestructuringListOrder::RestructuringNo})
+        for (const QString& type : {QStringLiteral("2"), QStringLiteral("0")})
+            for (const int count : {0, 1, 12, 24})
+                for (const bool withPayments : {false, true}) {
+                    if (withPayments && (count == 1 || type != QLatin1String("2"))) continue;
+                    const rescheduling::RestructuringListFilter f =
+                        rescheduling::listFilterFor(law, type, count, order, withPayments);
+                    SCOPED_TRACE(QStringLiteral("order %1, type %2, count %3, payments %4")
+                                     .arg(int(order))
+                                     .arg(type)
+                                     .arg(count)
+                                     .arg(withPayments)
+                                     .toStdString());
+                    const QStringList whole = textsOfRows(
+                        rescheduling::restructuringListPage(c(), f, kScheduleListNow, 0), restructuringListText);
+                    QString sql = "SELECT COUNT(*) FROM TAHAK T WHERE T.YFISNO>0 AND T.TARIH BETWEEN '2023-03-20' AND "
+                                  "'2023-07-10' AND " +
+                                  QString(type == "2" ? "T.TUR='2'" : "T.TUR>'2'");
+                    if (count)
+                        sql += QStringLiteral(" AND (SELECT MAX(H.YTAKNO) FROM THKTHS H WHERE H.TUR=T.TUR AND "
+                                              "H.TEKSICNO=T.TEKSICNO AND H.THKFISNO=T.THKFISNO)=%1")
+                                   .arg(count);
+                    ASSERT_EQ(whole.size(), c().scalar(sql).toInt());
+                    for (const int pageRows : {37, 200}) {
+                        const QStringList paged = textsOfRows(everyPage<rescheduling::RestructuringListRow>(
+                                                                  [&](const rescheduling::RestructuringListRow* after) {
+                                                                      return rescheduling::restructuringListPage(
+                                                                          c(), f, kScheduleListNow, pageRows, after);
+                                                                  },
+                                                                  pageRows),
+                                                              restructuringListText);
+                        EXPECT_TRUE(paged == whole) << pageRows << ": " << firstDifference(paged, whole);
+                    }
+                    compared += int(whole.size());
+                }
+    EXPECT_GT(compared, 2000);
+}
+
+// The two windows read their grid's pages the same, a page each time the grid is scrolled to its
+// end, from the snapshot of their query.
+TEST_F(ScheduleListPages, TheWindowsShowTheOneStatementsRowsPageByPage)
+{
+    testing_support::ensureQApplication();
+    shell::GlobalSettings settings = deskSettings();
+    settings.RevenueTypeFilter = QStringLiteral("2");
+    shell::TDM dm;
+    dm.adoptMainConnection(testing_support::openDatabase(*file_));
+    shell::ScriptedMessages messages;
+    {
+        rescheduling::TFRMTAKLST plans(dm, settings);
+        plans.pageRows = 9;
+        plans.EDYIL->clear();
+        plans.CbAy->setCurrentIndex(0);
+        for (const int order : {0, 1}) {
+            plans.Siralama->button(order)->click();
+            plans.readAll();
+            rescheduling::PlanListFilter f;
+            f.order =
+                order == 1 ? rescheduling::PlanListOrder::TaxpayerNumber : rescheduling::PlanListOrder::PlanNumber;
+            const QStringList whole = textsOfRows(rescheduling::planList(c(), f), planListText);
+            const QStringList shown = textsOfRows(plans.rows(), planListText);
+            EXPECT_GT(whole.size(), 1000);
+            EXPECT_TRUE(shown == whole) << order << ": " << firstDifference(shown, whole);
+        }
+    }
+    {
+        rescheduling::TFRMYAPLST restructurings(dm, settings);
+        restructurings.setClock([] { return kScheduleListNow; });
+        restructurings.pageRows = 9;
+        restructurings.FormActivate();
+        rescheduling::LawInUse law;
+        ASSERT_TRUE(rescheduling::chooseLaw(0, law));
+        for (const int order : {0, 1, 2}) {
+            restructurings.Siralama->button(order)->click();
+            restructurings.readAll();
+            const auto listOrder = order == 0   ? rescheduling::RestructuringListOrder::TaxpayerNo
+                                   : order == 1 ? rescheduling::RestructuringListOrder::RegistryNo
+                                                : rescheduling::RestructuringListOrder::RestructuringNo;
+            const QStringList whole = textsOfRows(
+                rescheduling::restructuringListPage(c(), rescheduling::listFilterFor(law, "2", 0, listOrder, false),
+                                                    kScheduleListNow, 0),
+                restructuringListText);
+            const QStringList shown = textsOfRows(restructurings.rows(), restructuringListText);
+            EXPECT_GT(whole.size(), 500);
+            EXPECT_TRUE(shown == whole) << order << ": " << firstDifference(shown, whole);
+        }
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// Desk A's schedule lists by taxpayer number, nine rows a page, each window on a connection of its
+// own, while desk B renumbers a taxpayer A has shown past the end of the register, renumbers one A
+// has not reached before every other, merges one A has shown into the last, or saves a plan or a
+// restructuring for a taxpayer A has not reached. A shows every plan and restructuring of the list
+// as it was queried, once, as it was then; queried anew, the list shows what B did. Each page was
+// read in a unit of its own: the renumbered taxpayer's plans were shown twice or never, and the
+// plan saved at B showed in a list queried before it.
+namespace {
+
+// The plan list or the restructuring list by law, by taxpayer number, as its window reads it.
+class ScheduleWindowPages : public TaxpayerPages {
+public:
+    explicit ScheduleWindowPages(bool plans) : plans_(plans) {}
+    void start(db::Connection& desk) override
+    {
+        if (!dm_.hasMainConnection()) {
+            auto own = std::make_unique<db::Connection>(desk.params());
+            own->open();
+            dm_.adoptMainConnection(std::move(own));
+            settings_ = deskSettings();
+            settings_.RevenueTypeFilter = QStringLiteral("2");
+        }
+        if (plans_) {
+            if (!planList_) {
+                planList_ = std::make_unique<rescheduling::TFRMTAKLST>(dm_, settings_);
+                planList_->pageRows = 9;
+                planList_->EDYIL->clear();
+                planList_->CbAy->setCurrentIndex(0);
+                planList_->Siralama->button(1)->setChecked(true);
+            }
+            planList_->SORGULA();
+            return;
+        }
+        if (!restructurings_) {
+            restructurings_ = std::make_unique<rescheduling::TFRMYAPLST>(dm_, settings_);
+            restructurings_->setClock([] { return kNow; });
+            restructurings_->pageRows = 9;
+            restructurings_->Siralama->button(0)->setChecked(true);
+            restructurings_->FormActivate();
+            return;
+        }
+        restructurings_->SORGULA();
+    }
+    void readToTheEnd() override
+    {
+        if (plans_) planList_->readAll();
+        else restructurings_->readAll();
+    }
+    QList<ListedTaxpayer> shown() const override
+    {
+        QList<ListedTaxpayer> rows;
+        if (plans_)
+            for (const rescheduling::PlanListRow& r : planList_->rows())
+                rows << ListedTaxpayer{r.MUKNO, planListText(r)};
+        else
+            for (const rescheduling::RestructuringListRow& r : restructurings_->rows())
+                rows << ListedTaxpayer{r.MUKNO, restructuringListText(r)};
+        return rows;
+    }
+
+private:
+    bool plans_;
+    shell::GlobalSettings settings_;
+    shell::TDM dm_;
+    std::unique_ptr<rescheduling::TFRMTAKLST> planList_;
+    std::unique_ptr<rescheduling::TFRMYAPLST> restructurings_;
+};
+
+// The first row from `from` on (up to `to`) whose taxpayer's rows of the list all stand under his
+// own registry number, which a renumbering or a merge moves with him (a voucher under another
+// registry number, as after a move, stays where it is); -1 when none.
+int movableRow(db::Connection& b, const QList<ListedTaxpayer>& rows, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        const qint64 M = rows[i].MUKNO;
+        const QString S =
+            b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", M}}).toString();
+        bool own = !S.isEmpty();
+        for (const ListedTaxpayer& r : rows)
+            if (r.MUKNO == M && r.text.section('|', 1, 1) != S) own = false;
+        if (own) return i;
+    }
+    return -1;
+}
+
+const TaxpayerChange kRenumberAShownScheduleHolderPastTheEnd = [](db::Connection& b,
+                                                                  const QList<ListedTaxpayer>& before, int read) {
+    const int i = movableRow(b, before, 2, read);
+    EXPECT_GE(i, 0) << "no taxpayer shown holds his rows under his own registry number";
+    return kRenumberAShownOnePastTheEnd(b, before.mid(std::max(i, 2) - 2), read);
+};
+const TaxpayerChange kRenumberAScheduleHolderNotReachedBeforeEveryOther =
+    [](db::Connection& b, const QList<ListedTaxpayer>& before, int read) {
+        const int i = movableRow(b, before, (read + int(before.size())) / 2, int(before.size()));
+        EXPECT_GE(i, 0) << "no taxpayer not reached holds his rows under his own registry number";
+        const qint64 to = renumberPastTheEndOrBelow(b, before[std::max(i, 0)].MUKNO, false, before.first().MUKNO);
+        EXPECT_GT(to, 0) << "the renumbering found no number";
+        return Moved{to, true};
+    };
+const TaxpayerChange kMergeAShownScheduleHolderIntoTheLast = [](db::Connection& b, const QList<ListedTaxpayer>& before,
+                                                                int read) {
+    const int i = movableRow(b, before, 2, read);
+    EXPECT_GE(i, 0) << "no taxpayer shown holds his rows under his own registry number";
+    return kMergeAShownOneIntoTheLast(b, before.mid(std::max(i, 2) - 2), read);
+};
+
+// Desk B's instalment screen saves a plan (F5) of the first taxpayer from the middle of what A has
+// not read that owes lines due by the day, in two instalments.
+const TaxpayerChange kSavePlanOfOneNotReached = [](db::Connection& b, const QList<ListedTaxpayer>& before, int read) {
+    const QDate day(2024, 6, 15);
+    for (int i = (read + int(before.size())) / 2; i < before.size(); ++i) {
+        const qint64 M = before[i].MUKNO;
+        const qint64 S =
+            b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", M}}).toLongLong();
+        rescheduling::PlanSaveInput in;
+        in.TEKSICNO = S;
+        in.MUKNO = M;
+        in.lines = rescheduling::selectOpenLines(b, in.TUR, S, M, day, false);
+        if (in.lines.isEmpty()) continue;
+        in.TAKFISNO = b.nextGeneratorValue(QStringLiteral("TAKFISNO"));
+        in.accounts = rescheduling::accountRows(in.lines, rescheduling::kDeferralRate, false);
+        for (rescheduling::AccountRow& a : in.accounts) a.TUT1 = Money();
+        in.options = rescheduling::PlanOptions{false, false};
+        in.N = 2;
+        in.firstDate = QDate(2024, 7, 31);
+        in.TARIH = day;
+        in.DUZ = QStringLiteral("MEMUR");
+        in.today = day;
+        EXPECT_EQ(rescheduling::KAYITISLEMI(b, in).outcome, rescheduling::SaveOutcome::Saved);
+        return Moved{M, false};
+    }
+    ADD_FAILURE() << "no taxpayer A has not reached owes a line to plan";
+    return Moved{};
+};
+
+// Desk B's restructuring screen saves a 7440 restructuring (F5, twelve instalments) of the first
+// taxpayer from the middle of what A has not read that owes lines due by the law's cut-off.
+const TaxpayerChange kSaveRestructuringOfOneNotReached = [](db::Connection& b, const QList<ListedTaxpayer>& before,
+                                                            int read) {
+    rescheduling::LawInUse law;
+    EXPECT_TRUE(rescheduling::chooseLaw(0, law));
+    shell::RateCache rates;
+    rates.reload(b);
+    for (int i = (read + int(before.size())) / 2; i < before.size(); ++i) {
+        const qint64 M = before[i].MUKNO;
+        const qint64 S =
+            b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", M}}).toLongLong();
+        rescheduling::RestructuringSaveInput in;
+        in.TEKSICNO = S;
+        in.MUKNO = M;
+        in.lawNo = law.CurrentLawNo;
+        in.cutOffDate = law.CurrentLawCutOffDate;
+        in.lawYear = law.CurrentLawYear;
+        in.now = QDateTime(QDate(2023, 5, 15), QTime(11, 0));
+        in.context.rates = &rates;
+        in.context.now = in.now;
+        in.rows = rescheduling::gatherRestructuringRows(b, in.TUR, S, M, in.cutOffDate, in.lawYear, in.context);
+        if (in.rows.isEmpty()) continue;
+        in.option = 2;
+        rescheduling::applyOption(in.rows, in.option);
+        in.firstDate = QDate(2023, 7, 31);
+        in.TARIH = in.now.date();
+        in.DUZ = QStringLiteral("MEMUR");
+        EXPECT_EQ(rescheduling::saveRestructuring(b, in).outcome, rescheduling::RestructuringOutcome::Saved);
+        return Moved{M, false};
+    }
+    ADD_FAILURE() << "no taxpayer A has not reached owes a line to restructure";
+    return Moved{};
+};
+
+} // namespace
+
+TEST(ListPagesTwoDesks, TheScheduleListsShowEveryPlanOnceWhileAnotherDeskRenumbersMergesOrSaves)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("schedule_pages_snapshot")))
+        GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    db::Connection& a = desks.a();
+    addShapedPersons(a, 200, 10);
+    addShapedSchedules(a);
+    a.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, GEC) VALUES ('2', '01', 'BİNA VERGİSİ', 'E')");
+    a.exec(
+        "INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '05', 'ÇEVRE TEMİZLİK', 'E', 20, 'E')");
+    // A debt of 2022 for every taxpayer, which a 7440 restructuring takes.
+    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO) SELECT '2', "
+           "4000000+MUKNO, TEKSICNO, MUKNO, '2022-01-10', 'A', 80, '2', 0 FROM MUKELLEF");
+    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC, "
+           "THSFISNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) SELECT '2', 4000000+MUKNO, TEKSICNO, MUKNO, "
+           "4000000+MUKNO, '01', '2022', 1, '2022-05-31', 80, 0, 0, 0, 0, 1, 0, 0, 0 FROM MUKELLEF");
+    for (const char* generator : {"THKFISNO", "HARNO", "TAKFISNO", "YFISNO"})
+        a.exec(a.dialect().setGeneratorStatement(QLatin1String(generator), 6000000));
+    city::takeIndexStatistics(a);
+    shell::ScriptedMessages messages;
+    const struct {
+        const char* list;
+        bool plans;
+        const char* change;
+        TaxpayerChange run;
+    } cases[] = {
+        {"the plan list", true, "a taxpayer shown renumbered past the end", kRenumberAShownScheduleHolderPastTheEnd},
+        {"the plan list", true, "a taxpayer not reached renumbered before every other",
+         kRenumberAScheduleHolderNotReachedBeforeEveryOther},
+        {"the plan list", true, "a taxpayer shown merged into the last", kMergeAShownScheduleHolderIntoTheLast},
+        {"the plan list", true, "a plan saved of a taxpayer not reached", kSavePlanOfOneNotReached},
+        {"the restructuring list", false, "a taxpayer shown renumbered past the end",
+         kRenumberAShownScheduleHolderPastTheEnd},
+        {"the restructuring list", false, "a taxpayer not reached renumbered before every other",
+         kRenumberAScheduleHolderNotReachedBeforeEveryOther},
+        {"the restructuring list", false, "a taxpayer shown merged into the last",
+         kMergeAShownScheduleHolderIntoTheLast},
+        {"the restructuring list", false, "a restructuring saved of a taxpayer not reached",
+         kSaveRestructuringOfOneNotReached},
+    };
+    const auto atOnce = [](bool plans, db::Connection& desk) {
+        ScheduleWindowPages list(plans);
+        list.start(desk);
+        list.readToTheEnd();
+        return list.shown();
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.list) + ": " + k.change);
+        const QList<ListedTaxpayer> before = atOnce(k.plans, a);
+        ScheduleWindowPages pages(k.plans);
+        pages.start(a);
+        const int read = int(pages.shown().size());
+        ASSERT_EQ(read, 9);
+        ASSERT_GT(before.size(), read + 50) << "too few pages";
+        const Moved moved = k.run(desks.b(), before, read);
+        ASSERT_GT(moved.MUKNO, 0) << "desk B's change did not happen";
+        const QList<ListedTaxpayer> now = atOnce(k.plans, desks.b());
+        int at = -1;
+        for (int i = 0; i < now.size() && at < 0; ++i)
+            if (now[i].MUKNO == moved.MUKNO) at = i;
+        ASSERT_GE(at, 0);
+        if (moved.amongTheRowsRead) ASSERT_LT(at, read) << "the change put him after the rows A has read";
+        else ASSERT_GE(at, read) << "the change left him among the rows A has read";
+
+        pages.readToTheEnd();
+        const QStringList shown = textsOf(pages.shown());
+        const QStringList expected = textsOf(before);
+        EXPECT_TRUE(shown == expected) << firstDifference(shown, expected);
+        pages.start(a);
+        pages.readToTheEnd();
+        EXPECT_TRUE(textsOf(pages.shown()) == textsOf(now)) << firstDifference(textsOf(pages.shown()), textsOf(now));
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// A schedule list whose first page fails (here the file lacks the archive its pages read) says why
+// through the window's error path, stays empty and lets the snapshot it took go, so no transaction
+// stays open on the server behind the empty list.
+TEST(ListPagesTwoDesks, AScheduleListWhoseFirstPageFailsSaysWhyAndHoldsNoSnapshot)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("schedule_page_fails"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 20, 3);
+    addShapedSchedules(desks.a());
+    desks.a().exec("DROP TABLE ESTHK");
+    shell::GlobalSettings settings = deskSettings();
+    settings.RevenueTypeFilter = QStringLiteral("2");
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    const auto openOnTheServer = [&] {
+        return desks.watcher()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"))
+            .toInt();
+    };
+    rescheduling::TFRMTAKLST plans(dm, settings);
+    rescheduling::TFRMYAPLST restructurings(dm, settings);
+    restructurings.CbHesap->setChecked(true);   // the payment columns read the archive
+    for (shell::ZForm* w : std::initializer_list<shell::ZForm*>{&plans, &restructurings}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        shell::ScriptedMessages messages;
+        const int before = openOnTheServer();
+        w->show();
+        EXPECT_EQ(messages.texts().size(), 1) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(openOnTheServer(), before);
+        w->closeFromButton(false);
+    }
+    EXPECT_TRUE(plans.rows().isEmpty());
+    EXPECT_TRUE(restructurings.rows().isEmpty());
 }

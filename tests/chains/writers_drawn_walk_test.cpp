@@ -131,11 +131,6 @@ const QMap<QString, QString> kPending = {
     {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::createYear", "definitions"},
     {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::save", "definitions"},
     {"definitions/tfrmdeghes.cpp TFRMDEGHES::HESAPLA", "definitions"},
-    {"rescheduling/restructuring_redating.cpp redate7440Instalments", "schedules"},
-    {"rescheduling/restructuring_save.cpp saveRestructuring", "schedules"},
-    {"rescheduling/schedule_undo.cpp runScheduleCancellation", "schedules"},
-    {"rescheduling/schedule_undo.cpp runScheduleConversion", "schedules"},
-    {"rescheduling/schedule_undo.cpp runScheduleDeletion", "schedules"},
 };
 
 // What opens a unit of work that writes.

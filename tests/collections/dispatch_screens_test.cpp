@@ -181,8 +181,10 @@ TEST_F(DispatchScreens, WithoutDesksTheDeskBoxIsHiddenAndWithoutAutomaticQueryTh
     EXPECT_TRUE(l.rows().isEmpty());
     l.SBISLEM->click();
     EXPECT_EQ(listed(l), (QList<qint64>{1001, 1002}));
-    EXPECT_EQ(l.STTOPTHS->text(), "0");
-    // The summary compares the vouchers' total itself, not the label that was never computed.
+    // The total comes with the rows also where the office does not list at once: a bare "0"
+    // under two vouchers read as their count.
+    EXPECT_EQ(l.STTOPTHS->text(), "350,00");
+    // The summary compares the vouchers' total itself, not the label.
     l.runCommand(shell::Command::Summary);
     EXPECT_EQ(opened, QStringList{"TFRMTHSICM2"});
     EXPECT_TRUE(messages.texts().isEmpty());

@@ -407,9 +407,11 @@ TEST_F(StreetScreens, TheYearValuesOpenedFromTheScreenStartFromItsSavedEdits)
         EXPECT_EQ(str(messages.last()), "İlk Yıldan önceki dönemler aktarılamaz");
         EXPECT_TRUE(d.isVisible());
         d.YilOlustur->trigger();
-        EXPECT_FALSE(d.isVisible());
-        EXPECT_TRUE(d.accepted());
+        // The window stays open on the year it made (it closed with the year prompt).
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(str(d.currentYear()), "2025");
         EXPECT_EQ(presets, (QStringList{"2024", "2024"}));
+        EXPECT_TRUE(d.runCommand(Command::Cancel));
     };
     s->BtnGecmis->click();
     EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM CDEGER WHERE YIL='2025'"), 3);
@@ -458,7 +460,8 @@ TEST_F(StreetScreens, TheYearValuesOnTheirOwnHoldNoTransaction)
     d.show();
     d.askYear = [](const QString&) -> std::optional<QString> { return QString("2025"); };
     d.YilOlustur->trigger();
-    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(str(d.currentYear()), "2025");
     EXPECT_FALSE(c().inTransaction());
     EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM CDEGER WHERE YIL='2025'"), 3);
     EXPECT_EQ(str(valueOfYear(*otherDesk(), 2025, 2, 20)), "50.8800");   // 46.25 + 4.625 → 4.63

@@ -261,11 +261,11 @@ TEST_F(PlanSaveTest, GuardsOfF5)
 
 TEST_F(PlanSaveTest, ArchiveColumnsAreAddedWhenMissing)
 {
-    for (const char* column : {"TAKNO", "ICRANO", "EICRNO", "ETUTAR", "SD"})
+    for (const char* column : {"TAKNO", "ICRANO", "EICRNO", "ETUTAR", "SD", "YTAKNO", "TEFE", "KATS"})
         c().exec(QString("ALTER TABLE ESTHK DROP %1").arg(column));
     EXPECT_TRUE(ensureArchiveColumns(c()));
     EXPECT_FALSE(ensureArchiveColumns(c()));
-    auto q = c().prepare("SELECT SD, TAKNO, ICRANO, EICRNO, ETUTAR FROM ESTHK");
+    auto q = c().prepare("SELECT SD, TAKNO, ICRANO, EICRNO, ETUTAR, YTAKNO, TEFE, KATS FROM ESTHK");
     EXPECT_NO_THROW(q.exec());
 }
 

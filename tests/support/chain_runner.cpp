@@ -99,6 +99,16 @@ QStringList refusalWordingFindings(const QString& said)
     return out;
 }
 
+Outcome afterFirstPart(const QString& first, const Outcome& main)
+{
+    if (main.kind() == Outcome::Kind::Refused) {
+        const QStringList wording = refusalWordingFindings(main.said());
+        if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
+        return first + QStringLiteral("; refused: ") + main.text();
+    }
+    return first + QStringLiteral("; ") + main.text();
+}
+
 namespace {
 
 // A refusal's or an idle step's text with its numbers blanked, so that one reason is counted once.

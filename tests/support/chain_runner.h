@@ -154,6 +154,13 @@ inline const QString kRefusalWording = QStringLiteral("a refusal is Turkish and 
 // words ("lock conflict", "SQLSTATE", "isc_" ...). One line a finding; empty when they are sound.
 QStringList refusalWordingFindings(const QString& said);
 
+// A step that did a part of its own before its main part (the day sent before a cancellation, a
+// payment before its change, an instalment paid before the schedule's cancellation): the step did
+// work, whatever the main part came to, and a refusal of the main part is held here to a
+// refusal's words (a StepFailed names what is wrong with them), since the rows the first part
+// changed stay changed.
+Outcome afterFirstPart(const QString& first, const Outcome& main);
+
 struct Failure {
     quint64 seed = 0;        // the seed the chain was drawn from (0: a given chain)
     Chain chain;

@@ -121,7 +121,12 @@ int headWidth(const QHeaderView* header, int logicalIndex)
     option.textAlignment = header->defaultAlignment();
     option.text = model->headerData(logicalIndex, header->orientation(), Qt::DisplayRole).toString();
     const QVariant font = model->headerData(logicalIndex, header->orientation(), Qt::FontRole);
-    if (font.canConvert<QFont>()) option.fontMetrics = QFontMetrics(font.value<QFont>());
+    QFont shown = font.canConvert<QFont>() ? font.value<QFont>() : header->font();
+    // A head row that highlights the selection draws the head of every column the selection
+    // touches in bold (a grid that selects whole rows: every head once a row is chosen): the head
+    // is as wide as its bold text.
+    if (header->highlightSections()) shown.setBold(true);
+    option.fontMetrics = QFontMetrics(shown);
     const QVariant icon = model->headerData(logicalIndex, header->orientation(), Qt::DecorationRole);
     option.icon = qvariant_cast<QIcon>(icon);
     int width = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();

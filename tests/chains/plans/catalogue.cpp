@@ -9,6 +9,7 @@
 #include "plans/year_chains.h"
 #include "plans/property_chains.h"
 #include "plans/land_registry_chains.h"
+#include "plans/schedule_chains.h"
 
 namespace chain_plans {
 
@@ -42,6 +43,8 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
         entryOf<AdminWorld>(adminChainsPlan),
         entryOf<YearWorld>(yearChainsPlan),
+        entryOf<ScheduleWorld>([] { return scheduleChainsPlan(); }),
+        entryOf<ScheduleWorld>([] { return scheduleChainsPlan(ScheduleDesks::Two); }),
     };
 }
 

@@ -220,19 +220,6 @@ void expectRefusal(MoneyWorld& w, const QString& before, const QStringList& tabl
         throw StepFailed("the refusal changed rows: " + testing_support::tablesStateDifferences(before, now).join("; "));
 }
 
-// A step that did a part of its own before its main part (the day sent before a cancellation, a
-// payment before its change): the step did work, whatever the main part came to, and a refusal of
-// the main part is held to a refusal's words here (the rows the first part changed stay changed).
-Outcome afterFirstPart(const QString& first, const Outcome& main)
-{
-    if (main.kind() == Outcome::Kind::Refused) {
-        const QStringList wording = refusalWordingFindings(main.said());
-        if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
-        return first + QStringLiteral("; refused: ") + main.text();
-    }
-    return first + QStringLiteral("; ") + main.text();
-}
-
 QString letters() { return QStringLiteral("NBMKTPD"); }
 
 // The desk's offer of a taxpayer on the chain's day, with the charges of the moment.
