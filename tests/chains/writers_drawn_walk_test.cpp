@@ -46,6 +46,14 @@ const QMap<QString, QString> kInside = {
     {"shell/screen_unit.cpp runStep", "declarations/declaration_run_commands.cpp toggleRow"},
     {"collections/collection_save.cpp saveOnce", "collections/collection_save.cpp KAYITISLEMI"},
     {"declarations/declaration_record.cpp insertDeclaration", "declarations/declaration_save.cpp saveDeclarationRun"},
+    // The printing screen marks a taxpayer's rows only inside the unit of its activation, of the
+    // year typed and of "Tümünü Seç" / "Tümünü Kaldır", in which the list is read too.
+    {"declaration_screens/printing_screen_list.cpp markTaxpayerDeclarations",
+     "declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::FormActivate"},
+    // "Yıl Oluştur" writes the new year in the unit that writes the corrections held; the
+    // recalculation opened on its own writes in the dialog's F5.
+    {"definitions/street_values.cpp createYearValues", "definitions/tfrmcdegtan.cpp TFRMCDEGTAN::createYear"},
+    {"definitions/street_values.cpp recalculateStreetValues", "definitions/tfrmdeghes.cpp TFRMDEGHES::HESAPLA"},
 };
 
 // Writers no chain can draw, with why.
@@ -71,6 +79,13 @@ const QMap<QString, QString> kNotDrawn = {
     {"registry/number_columns.cpp ensureHighestTaxpayerNumberIndex", "a schema step"},
     {"registry/number_columns.cpp ensureIndexes", "a schema step"},
     {"shell/code_numbers.cpp ensureGenerator", "a schema step's helper"},
+    // No window calls them: the year values screen writes its corrections and deletes at F5
+    // through saveYearValueEdits, in TFRMCDEGTAN::save's unit, which the definitions plan draws.
+    {"definitions/street_values.cpp updateYearValue", "no window calls it (the year values screen saves through its F5)"},
+    {"definitions/street_values.cpp deleteYearValue", "no window calls it (the year values screen saves through its F5)"},
+    // No screen holds a unit of work open any more: the definitions screens read once and write
+    // at F5 in a short unit; only its own tests use it.
+    {"definitions/pending_work.cpp PendingWork::ensureOpen", "no screen uses it any more"},
 };
 
 // Writers being drawn by the plans of this change, with who draws them. Empty when it lands.
@@ -97,30 +112,6 @@ const QMap<QString, QString> kPending = {
     {"declarations/declaration_run.cpp deleteScratchRows", "declarations"},
     {"declarations/declaration_run_commands.cpp changeDeclaredValue", "declarations"},
     {"declarations/declaration_run_commands.cpp selectAllRows", "declarations"},
-    {"declaration_screens/form_marks.cpp markAll", "definitions"},
-    {"declaration_screens/form_marks.cpp markByPlace", "definitions"},
-    {"declaration_screens/form_marks.cpp markOne", "definitions"},
-    {"declaration_screens/printing_screen_list.cpp markPropertyDeclarations", "definitions"},
-    {"declaration_screens/printing_screen_list.cpp markTaxpayerDeclarations", "definitions"},
-    {"declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::EDYILKeyPress", "definitions"},
-    {"declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::FormActivate", "definitions"},
-    {"declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::markAllAndList", "definitions"},
-    {"definitions/construction_costs.cpp createCostsFromProperties", "definitions"},
-    {"definitions/construction_costs.cpp downloadCosts", "definitions"},
-    {"definitions/construction_costs.cpp saveCost", "definitions"},
-    {"definitions/general_settings.cpp saveGeneralSettings", "definitions"},
-    {"definitions/pending_work.cpp PendingWork::ensureOpen", "definitions"},
-    {"definitions/reference_grid.cpp ReferenceScreen::saveChanges", "definitions"},
-    {"definitions/revenue_accounts.cpp deleteAccount", "definitions"},
-    {"definitions/revenue_accounts.cpp renumberAccount", "definitions"},
-    {"definitions/stationery_layouts.cpp saveLayout", "definitions"},
-    {"definitions/street_values.cpp createYearValues", "definitions"},
-    {"definitions/street_values.cpp deleteYearValue", "definitions"},
-    {"definitions/street_values.cpp recalculateStreetValues", "definitions"},
-    {"definitions/street_values.cpp updateYearValue", "definitions"},
-    {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::createYear", "definitions"},
-    {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::save", "definitions"},
-    {"definitions/tfrmdeghes.cpp TFRMDEGHES::HESAPLA", "definitions"},
     {"definitions/streets.cpp deleteNeighbourhood", "property"},
     {"definitions/streets.cpp deleteStreet", "property"},
     {"definitions/streets.cpp insertNeighbourhood", "property"},

@@ -1,6 +1,7 @@
 #include "plans/catalogue.h"
 
 #include "plans/declaration_chains.h"
+#include "plans/definitions_chains.h"
 #include "plans/money_chains.h"
 #include "plans/planted_faults.h"
 #include "plans/taxpayer_holds.h"
@@ -27,6 +28,7 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
+        entryOf<DefinitionsWorld>(definitionsChainsPlan),
     };
 }
 
