@@ -11,8 +11,42 @@
 using namespace testing_support::chains;
 using chain_plans::definitionsChainsPlan;
 
-TEST(DefinitionsChains, DrawnChainsHoldAtTwoDesks)
+using chain_plans::DefinitionsMix;
+
+TEST(DefinitionsChains, DrawnChainsHoldInAMonthOfTheOffice)
 {
     if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
-    expectChainsHold(definitionsChainsPlan(), 1);
+    expectChainsHold(definitionsChainsPlan(DefinitionsMix::Month), 1);
+}
+
+TEST(DefinitionsChains, DrawnChainsHoldWithTheScreensSideBySide)
+{
+    if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    expectChainsHold(definitionsChainsPlan(DefinitionsMix::SideBySide), 101);
+}
+
+// The chains the drawn ones were cut down to on the code before the fault each names was mended;
+// each holds now.
+TEST(DefinitionsChains, TheChainsThatFoundTheFaultsHold)
+{
+    if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    const struct {
+        const char* fault;
+        DefinitionsMix mix;
+        Chain chain;
+    } cases[] = {
+        // Found by seed 4 (chains from 1) of the screens side by side, cut down in 82 runs: both
+        // desks open the cost dialog on 2023's cost 550.00; B saves 0.01, then A's F5 wrote 3.30
+        // over it without a word (the dialog's save found the row by its key only).
+        {"the cost dialog wrote over a cost another desk changed",
+         DefinitionsMix::SideBySide,
+         {{"open a construction cost", 24114},
+          {"open a construction cost", 74302},
+          {"F5 the construction cost", 63074},
+          {"F5 the construction cost", 4821}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        expectChainHolds(definitionsChainsPlan(c.mix), c.chain);
+    }
 }

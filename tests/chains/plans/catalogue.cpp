@@ -28,7 +28,8 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
-        entryOf<DefinitionsWorld>(definitionsChainsPlan),
+        entryOf<DefinitionsWorld>([] { return definitionsChainsPlan(DefinitionsMix::Month); }),
+        entryOf<DefinitionsWorld>([] { return definitionsChainsPlan(DefinitionsMix::SideBySide); }),
     };
 }
 

@@ -114,6 +114,13 @@ DefinitionsDesk& drawDesk(DefinitionsWorld& w, Draw& d)
     return w.desk(d.below(2));
 }
 
+// The desk beside this one: the clerks of one office work on the same definitions, so a desk
+// often opens what the other has open.
+DefinitionsDesk& otherDesk(DefinitionsWorld& w, const DefinitionsDesk& desk)
+{
+    return &w.desk(0) == &desk ? w.desk(1) : w.desk(0);
+}
+
 // A desk with something open to save, drawn among those that have; nothing when neither has.
 DefinitionsDesk* deskWith(DefinitionsWorld& w, Draw& d, const std::function<bool(DefinitionsDesk&)>& has)
 {
@@ -121,6 +128,15 @@ DefinitionsDesk* deskWith(DefinitionsWorld& w, Draw& d, const std::function<bool
     for (int i = 0; i < 2; ++i)
         if (has(w.desk(i))) desks << &w.desk(i);
     return desks.isEmpty() ? nullptr : d.pick(desks);
+}
+
+// The desk that opens a screen: when one desk has it open already, most often the other one, so
+// that two desks hold the same definitions at once.
+DefinitionsDesk& deskForOpening(DefinitionsWorld& w, Draw& d, const std::function<bool(DefinitionsDesk&)>& has)
+{
+    const bool a = has(w.desk(0)), b = has(w.desk(1));
+    if (a != b && d.chance(70)) return a ? w.desk(1) : w.desk(0);
+    return drawDesk(w, d);
 }
 
 // A taxpayer the statement finds rows of (:M his number), drawn; 0 when none has.
@@ -193,6 +209,22 @@ std::optional<Money> storedYearValue(db::Connection& c, const QString& key)
     return Money::fromVariant(q.value(0));
 }
 
+// Selects the neighbourhood and year of a key on the screen: the row of its street, -1 when the
+// screen does not show it.
+int goToYearValue(TFRMCDEGTAN& s, const QString& key)
+{
+    const QStringList k = key.split('|');
+    for (int r = 0; r < s.MahalleGrid->rowCount(); ++r) {
+        s.selectNeighbourhood(r);
+        if (s.currentNeighbourhoodCode() == k[1].toInt()) break;
+    }
+    for (int r = 0; r < s.YilListe->count(); ++r)
+        if (s.YilListe->item(r)->text() == k[0]) s.selectYear(r);
+    for (int r = 0; r < s.values().size(); ++r)
+        if (yearKey(s.values()[r].YIL, s.values()[r].MKOD, s.values()[r].CKOD) == key) return r;
+    return -1;
+}
+
 TFRMCDEGTAN& yearValuesOf(DefinitionsWorld& w, DefinitionsDesk& desk)
 {
     if (!desk.yearValues) desk.yearValues = std::make_unique<TFRMCDEGTAN>(desk.dm, desk.settings);
@@ -209,16 +241,20 @@ TFRMCDEGTAN& yearValuesOf(DefinitionsWorld& w, DefinitionsDesk& desk)
 // ("Cadde Sil"). Nothing is written until F5.
 Outcome typeYearValue(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk& desk = drawDesk(w, d);
+    DefinitionsDesk& desk = deskForOpening(w, d, [](DefinitionsDesk& k) { return !k.yearValuesTyped.isEmpty(); });
     TFRMCDEGTAN& s = yearValuesOf(w, desk);
-    // The clerk moves on until a neighbourhood and year show values.
-    for (int tries = 0; tries < 6 && (tries == 0 || s.values().isEmpty()); ++tries) {
+    // The clerk goes to a row the other desk has typed on, or moves on until a neighbourhood and
+    // year show values.
+    const QStringList othersKeys = otherDesk(w, desk).yearValuesTyped.keys();
+    int row = -1;
+    if (!othersKeys.isEmpty() && d.chance(60)) row = goToYearValue(s, d.pick(othersKeys));
+    for (int tries = 0; row < 0 && tries < 6 && (tries == 0 || s.values().isEmpty()); ++tries) {
         s.selectNeighbourhood(d.below(s.MahalleGrid->rowCount()));
         s.selectYear(d.below(s.YilListe->count()));
     }
     if (s.values().isEmpty())
         return idle(QStringLiteral("%1: no value of %2 in neighbourhood %3").arg(deskText(desk), s.currentYear()).arg(s.currentNeighbourhoodCode()));
-    const int row = d.below(int(s.values().size()));
+    if (row < 0) row = d.below(int(s.values().size()));
     const definitions::YearValueRow v = s.values().at(row);
     const QString key = yearKey(v.YIL, v.MKOD, v.CKOD);
     if (!desk.yearValuesRead.contains(key)) desk.yearValuesRead.insert(key, v.DEGER);
@@ -296,9 +332,10 @@ Outcome yearValuesSaved(DefinitionsWorld& w, DefinitionsDesk& desk, const QStrin
 // F5 of the year values.
 Outcome saveYearValues(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk* typed = deskWith(w, d, [](DefinitionsDesk& k) {
-        return k.yearValues && k.yearValues->isVisible() && k.yearValues->pendingEdits() > 0;
-    });
+    const auto typedAt = [](DefinitionsDesk& k) { return k.yearValues && k.yearValues->isVisible() && k.yearValues->pendingEdits() > 0; };
+    // With nothing typed anywhere, a desk types and saves at once.
+    if (!deskWith(w, d, typedAt)) typeYearValue(w, d);
+    DefinitionsDesk* typed = deskWith(w, d, typedAt);
     if (!typed) return idle(QStringLiteral("no desk has year values typed"));
     DefinitionsDesk& desk = *typed;
     const QStringList changed = changedSinceRead(desk.dm.main(), desk.yearValuesRead);
@@ -430,12 +467,17 @@ void touch(QList<DefinitionsDesk::GridTouch>& touches, const definitions::Refere
 
 // One change typed into a grid: a name, a value, a tax flag, a new row or a delete. The log, or
 // what the grid said when it refused.
-Outcome typeIntoGrid(DefinitionsWorld& w, DefinitionsDesk& desk, definitions::ReferenceGrid& grid,
-                     QList<DefinitionsDesk::GridTouch>& touches, Draw& d)
+Outcome typeIntoGrid(DefinitionsWorld& w, definitions::ReferenceGrid& grid, QList<DefinitionsDesk::GridTouch>& touches,
+                     const QList<DefinitionsDesk::GridTouch>& othersTouches, Draw& d)
 {
     definitions::ReferenceRows& rows = grid.rows();
     const definitions::ReferenceTable& t = rows.table();
-    const int roll = d.below(100);
+    // A row the other desk has typed on, when this grid shows it.
+    int othersRow = -1;
+    for (const DefinitionsDesk::GridTouch& o : othersTouches)
+        for (int r = 0; r < rows.size() && othersRow < 0; ++r)
+            if (o.table == t.table && o.read && keyOf(rows, r) == o.key && d.chance(60)) othersRow = r;
+    const int roll = othersRow >= 0 ? 30 + d.below(70) : d.below(100);
     if (roll < 20 || rows.size() == 0) {
         if (!grid.appendRow()) return refused(QStringLiteral("append refused"), said(w));
         for (const definitions::ReferenceField& f : t.fields) {
@@ -454,7 +496,7 @@ Outcome typeIntoGrid(DefinitionsWorld& w, DefinitionsDesk& desk, definitions::Re
         touches << DefinitionsDesk::GridTouch{t.table, t.keyColumns, keyOf(rows, rows.current()), std::nullopt, false};
         return QStringLiteral("%1: a row added, key %2").arg(t.table, keyText(touches.last().key));
     }
-    const int row = d.below(rows.size());
+    const int row = othersRow >= 0 ? othersRow : d.below(rows.size());
     if (!grid.selectRow(row)) return refused(QStringLiteral("%1: row %2 not reached").arg(t.table).arg(row), said(w));
     if (roll < 30) {
         const QVariantList key = keyOf(rows, row);
@@ -489,19 +531,24 @@ Outcome typeIntoGrid(DefinitionsWorld& w, DefinitionsDesk& desk, definitions::Re
 
 Outcome typeIntoTypeTables(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk& desk = drawDesk(w, d);
+    DefinitionsDesk& desk = deskForOpening(w, d, [](DefinitionsDesk& k) { return !k.typeTouches.isEmpty(); });
     TFRMTURTAN& s = static_cast<TFRMTURTAN&>(openGridScreen(w, desk, true));
     definitions::ReferenceGrid* grids[] = {s.TypeGrid, s.ClassGrid, s.UsageGrid, s.KindGrid};
-    const Outcome out = typeIntoGrid(w, desk, *grids[d.below(4)], desk.typeTouches, d);
+    definitions::ReferenceGrid* grid = grids[d.below(4)];
+    const QList<DefinitionsDesk::GridTouch>& others = otherDesk(w, desk).typeTouches;
+    if (!others.isEmpty() && d.chance(60))
+        for (definitions::ReferenceGrid* g : grids)
+            if (g->rows().table().table == d.pick(others).table) grid = g;
+    const Outcome out = typeIntoGrid(w, *grid, desk.typeTouches, others, d);
     if (out.kind() == Outcome::Kind::Refused) return refused(deskText(desk) + ": " + out.text(), out.said());
     return deskText(desk) + QStringLiteral(", type tables: ") + out.text();
 }
 
 Outcome typeIntoFieldValues(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk& desk = drawDesk(w, d);
+    DefinitionsDesk& desk = deskForOpening(w, d, [](DefinitionsDesk& k) { return !k.fieldTouches.isEmpty(); });
     TFRMACDEGTAN& s = static_cast<TFRMACDEGTAN&>(openGridScreen(w, desk, false));
-    const Outcome out = typeIntoGrid(w, desk, *s.ValueGrid, desk.fieldTouches, d);
+    const Outcome out = typeIntoGrid(w, *s.ValueGrid, desk.fieldTouches, otherDesk(w, desk).fieldTouches, d);
     if (out.kind() == Outcome::Kind::Refused) return refused(deskText(desk) + ": " + out.text(), out.said());
     return deskText(desk) + QStringLiteral(", field-land values: ") + out.text();
 }
@@ -586,14 +633,18 @@ Outcome saveGrid(DefinitionsWorld& w, DefinitionsDesk& desk, bool types, Draw& d
 
 Outcome saveTypeTables(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk* desk = deskWith(w, d, [](DefinitionsDesk& k) { return k.typeTables && k.typeTables->isVisible() && k.typeTables->hasChanges(); });
+    const auto typedAt = [](DefinitionsDesk& k) { return k.typeTables && k.typeTables->isVisible() && k.typeTables->hasChanges(); };
+    if (!deskWith(w, d, typedAt)) typeIntoTypeTables(w, d);
+    DefinitionsDesk* desk = deskWith(w, d, typedAt);
     if (!desk) return idle(QStringLiteral("no desk has typed into the type tables"));
     return saveGrid(w, *desk, true, d);
 }
 
 Outcome saveFieldValues(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk* desk = deskWith(w, d, [](DefinitionsDesk& k) { return k.fieldValues && k.fieldValues->isVisible() && k.fieldValues->hasChanges(); });
+    const auto typedAt = [](DefinitionsDesk& k) { return k.fieldValues && k.fieldValues->isVisible() && k.fieldValues->hasChanges(); };
+    if (!deskWith(w, d, typedAt)) typeIntoFieldValues(w, d);
+    DefinitionsDesk* desk = deskWith(w, d, typedAt);
     if (!desk) return idle(QStringLiteral("no desk has typed field-land values"));
     return saveGrid(w, *desk, false, d);
 }
@@ -620,19 +671,23 @@ QString costValueText(const std::optional<Money>& v)
 // "BİNA İNŞAAT MALİYET BEDELİ" opened on a stored cost (or for a new one), a cost typed.
 Outcome openCost(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk& desk = drawDesk(w, d);
+    DefinitionsDesk& desk = deskForOpening(w, d, [](DefinitionsDesk& k) { return k.cost.has_value(); });
     db::Connection& c = desk.dm.main();
     DefinitionsDesk::CostDialog dialog;
     static const QStringList periods = {"2023", "2024", "2024", "2025"};
     const QString period = d.pick(periods);
-    if (d.chance(75)) {
+    const DefinitionsDesk& other = otherDesk(w, desk);
+    if (other.cost && other.cost->asRead && d.chance(60)) {
+        const definitions::CostKey key = other.cost->asRead->key;
+        dialog.asRead = definitions::findCost(c, key);
+        if (!dialog.asRead) return idle(QStringLiteral("%1: the cost %2 went").arg(deskText(desk), costText(key)));
+        dialog.typed.key = key;
+    } else if (d.chance(75)) {
         const QList<definitions::CostRow> listed = definitions::listCosts(c, period);
         if (listed.isEmpty()) return idle(QStringLiteral("%1: no cost of %2 to open").arg(deskText(desk), period));
         const definitions::CostRow picked = d.pick(listed);
-        const std::optional<definitions::CostRow> read = definitions::findCost(c, picked.key);
-        if (!read) return idle(QStringLiteral("%1: the cost %2 went").arg(deskText(desk), costText(picked.key)));
-        dialog.original = picked.key;
-        dialog.read = read->BEDEL;
+        dialog.asRead = definitions::findCost(c, picked.key);
+        if (!dialog.asRead) return idle(QStringLiteral("%1: the cost %2 went").arg(deskText(desk), costText(picked.key)));
         dialog.typed.key = picked.key;
     } else {
         dialog.typed.key = {period, 1, 1, d.between(1, 3)};
@@ -640,30 +695,34 @@ Outcome openCost(DefinitionsWorld& w, Draw& d)
     dialog.typed.BEDEL = d.chance(10) ? std::nullopt : std::optional<Money>(money(typedValue(d)));
     desk.cost = dialog;
     return QStringLiteral("%1: the cost %2 %3, %4 typed (read %5)")
-        .arg(deskText(desk), costText(dialog.typed.key), dialog.original ? QStringLiteral("opened") : QStringLiteral("new"),
-             costValueText(dialog.typed.BEDEL), costValueText(dialog.read));
+        .arg(deskText(desk), costText(dialog.typed.key), dialog.asRead ? QStringLiteral("opened") : QStringLiteral("new"),
+             costValueText(dialog.typed.BEDEL), costValueText(dialog.asRead ? dialog.asRead->BEDEL : std::nullopt));
 }
 
 // F5 of the cost dialog.
 Outcome saveCost(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk* open = deskWith(w, d, [](DefinitionsDesk& k) { return k.cost.has_value(); });
+    const auto openAt = [](DefinitionsDesk& k) { return k.cost.has_value(); };
+    if (!deskWith(w, d, openAt)) openCost(w, d);
+    DefinitionsDesk* open = deskWith(w, d, openAt);
     if (!open) return idle(QStringLiteral("no desk has a cost dialog open"));
     DefinitionsDesk& desk = *open;
     const DefinitionsDesk::CostDialog dialog = *desk.cost;
     desk.cost.reset();
     db::Connection& c = desk.dm.main();
     QString changed;
-    if (dialog.original) {
-        const std::optional<std::optional<Money>> now = storedCost(c, *dialog.original);
-        if (!now || *now != dialog.read)
-            changed = QStringLiteral("%1 read %2, now %3").arg(costText(*dialog.original), costValueText(dialog.read),
+    if (dialog.asRead) {
+        const std::optional<std::optional<Money>> now = storedCost(c, dialog.asRead->key);
+        if (!now || *now != dialog.asRead->BEDEL)
+            changed = QStringLiteral("%1 read %2, now %3").arg(costText(dialog.asRead->key), costValueText(dialog.asRead->BEDEL),
                                                                 now ? costValueText(*now) : QStringLiteral("gone"));
     }
-    const definitions::CostSave result = definitions::saveCost(c, dialog.typed, dialog.original);
+    const definitions::CostSave result = definitions::saveCost(c, dialog.typed, dialog.asRead);
     const QString log = QStringLiteral("%1: F5 of the cost %2 at %3").arg(deskText(desk), costText(dialog.typed.key), costValueText(dialog.typed.BEDEL));
     if (result != definitions::CostSave::Saved) {
         const QString words = definitions::costSaveMessage(result);
+        if (result == definitions::CostSave::ChangedMeanwhile && changed.isEmpty())
+            throw StepFailed(log + QStringLiteral(": refused as changed meanwhile, though nobody changed it"));
         return refused(log + QStringLiteral(", refused: ") + words, words);
     }
     if (!changed.isEmpty()) find(w, kOverwriteCheck, QStringLiteral("%1 wrote over a cost another desk changed: %2").arg(log, changed));
@@ -709,7 +768,7 @@ Outcome downloadCosts(DefinitionsWorld& w, Draw& d)
 
 Outcome openGeneralSettings(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk& desk = drawDesk(w, d);
+    DefinitionsDesk& desk = deskForOpening(w, d, [](DefinitionsDesk& k) { return k.generalRead.has_value(); });
     desk.generalRead = definitions::loadGeneralSettings(desk.dm.main());
     // The editor lists the accounts when it opens.
     desk.generalAccounts.clear();
@@ -801,7 +860,9 @@ QStringList settingsChangedSinceRead(db::Connection& c, const definitions::Gener
 
 Outcome saveGeneralSettings(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk* open = deskWith(w, d, [](DefinitionsDesk& k) { return k.generalRead.has_value(); });
+    const auto openAt = [](DefinitionsDesk& k) { return k.generalRead.has_value(); };
+    if (!deskWith(w, d, openAt)) openGeneralSettings(w, d);
+    DefinitionsDesk* open = deskWith(w, d, openAt);
     if (!open) return idle(QStringLiteral("no desk has the general settings open"));
     DefinitionsDesk& desk = *open;
     db::Connection& c = desk.dm.main();
@@ -833,8 +894,11 @@ Outcome saveGeneralSettings(DefinitionsWorld& w, Draw& d)
 
 Outcome openLayout(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk& desk = drawDesk(w, d);
-    const definitions::DocumentKind kind = d.chance(50) ? definitions::DocumentKind::Receipt : definitions::DocumentKind::Notice;
+    DefinitionsDesk& desk = deskForOpening(w, d, [](DefinitionsDesk& k) { return k.layout.has_value(); });
+    const DefinitionsDesk& other = otherDesk(w, desk);
+    const definitions::DocumentKind kind = other.layout && d.chance(60) ? other.layout->kind
+                                           : d.chance(50)             ? definitions::DocumentKind::Receipt
+                                                                      : definitions::DocumentKind::Notice;
     desk.layout = definitions::openLayout(desk.dm.main(), kind);
     desk.layout->set("FNTSIZE", d.between(8, 14));
     desk.layout->set("ACK1", typedName(d, 50));
@@ -845,7 +909,9 @@ Outcome openLayout(DefinitionsWorld& w, Draw& d)
 
 Outcome saveLayout(DefinitionsWorld& w, Draw& d)
 {
-    DefinitionsDesk* open = deskWith(w, d, [](DefinitionsDesk& k) { return k.layout.has_value(); });
+    const auto openAt = [](DefinitionsDesk& k) { return k.layout.has_value(); };
+    if (!deskWith(w, d, openAt)) openLayout(w, d);
+    DefinitionsDesk* open = deskWith(w, d, openAt);
     if (!open) return idle(QStringLiteral("no desk has a layout open"));
     DefinitionsDesk& desk = *open;
     definitions::StationeryLayout layout = *desk.layout;
@@ -1258,10 +1324,12 @@ DefinitionsWorld::~DefinitionsWorld()
     if (!central.database.isEmpty()) QFile::remove(central.database);
 }
 
-Plan<DefinitionsWorld> definitionsChainsPlan()
+Plan<DefinitionsWorld> definitionsChainsPlan(DefinitionsMix mix)
 {
     Plan<DefinitionsWorld> plan;
-    plan.name = QStringLiteral("definitions at two desks");
+    const bool month = mix == DefinitionsMix::Month;
+    plan.name = month ? QStringLiteral("definitions at two desks, a month of the office")
+                      : QStringLiteral("definitions at two desks, the screens side by side");
     plan.world = [] {
         ensureQApplication();
         const testing_support::TestServer server = testing_support::testServer();
@@ -1293,30 +1361,33 @@ Plan<DefinitionsWorld> definitionsChainsPlan()
     const QStringList costTables = {"IMALBED"};
     const QStringList settingsTables = {"ETANIM", "DONEM", "YDOR", "VERDON", "TANIM"};
     const QStringList accountTables = {"HESKOD", "THKTHS", "ESTHK", "TSABHAR", "ETANIM"};
+    // The weight of an operation in a month of the office and with the two desks' definitions
+    // screens side by side (their F5s meeting each other's changes; a run now and then).
+    const auto w = [month](int inMonth, int sideBySide) { return month ? inMonth : sideBySide; };
     plan.operations = {
-        {QStringLiteral("type year values"), typeYearValue, 4},
-        {QStringLiteral("F5 the year values"), saveYearValues, 3, yearTables},
-        {QStringLiteral("create a year"), createYear, 2, yearTables},
-        {QStringLiteral("recalculate the street values"), recalculate, 1, {"CADDE"}},
-        {QStringLiteral("type into the type tables"), typeIntoTypeTables, 3},
-        {QStringLiteral("F5 the type tables"), saveTypeTables, 2, typeTables},
-        {QStringLiteral("type field-land values"), typeIntoFieldValues, 2},
-        {QStringLiteral("F5 the field-land values"), saveFieldValues, 2, {"ACDEGER"}},
-        {QStringLiteral("open a construction cost"), openCost, 2},
-        {QStringLiteral("F5 the construction cost"), saveCost, 2, costTables},
-        {QStringLiteral("make the costs from the buildings"), createCostsFromBuildings, 1, costTables},
-        {QStringLiteral("download the costs"), downloadCosts, 1, costTables},
-        {QStringLiteral("open the general settings"), openGeneralSettings, 2},
-        {QStringLiteral("F5 the general settings"), saveGeneralSettings, 2, settingsTables},
-        {QStringLiteral("open a stationery layout"), openLayout, 1},
-        {QStringLiteral("F5 the stationery layout"), saveLayout, 1, {"FORMTAN"}},
-        {QStringLiteral("add a revenue account"), addAccount, 1, {"HESKOD"}},
-        {QStringLiteral("delete a revenue account"), deleteAccount, 1, accountTables},
+        {QStringLiteral("type year values"), typeYearValue, w(4, 4)},
+        {QStringLiteral("F5 the year values"), saveYearValues, w(3, 3), yearTables},
+        {QStringLiteral("create a year"), createYear, w(2, 1), yearTables},
+        {QStringLiteral("recalculate the street values"), recalculate, w(1, 0), {"CADDE"}},
+        {QStringLiteral("type into the type tables"), typeIntoTypeTables, w(3, 4)},
+        {QStringLiteral("F5 the type tables"), saveTypeTables, w(2, 3), typeTables},
+        {QStringLiteral("type field-land values"), typeIntoFieldValues, w(2, 4)},
+        {QStringLiteral("F5 the field-land values"), saveFieldValues, w(2, 3), {"ACDEGER"}},
+        {QStringLiteral("open a construction cost"), openCost, w(3, 5)},
+        {QStringLiteral("F5 the construction cost"), saveCost, w(2, 3), costTables},
+        {QStringLiteral("make the costs from the buildings"), createCostsFromBuildings, w(1, 0), costTables},
+        {QStringLiteral("download the costs"), downloadCosts, w(1, 0), costTables},
+        {QStringLiteral("open the general settings"), openGeneralSettings, w(2, 4)},
+        {QStringLiteral("F5 the general settings"), saveGeneralSettings, w(2, 3), settingsTables},
+        {QStringLiteral("open a stationery layout"), openLayout, w(1, 3)},
+        {QStringLiteral("F5 the stationery layout"), saveLayout, w(1, 2), {"FORMTAN"}},
+        {QStringLiteral("add a revenue account"), addAccount, w(1, 0), {"HESKOD"}},
+        {QStringLiteral("delete a revenue account"), deleteAccount, w(1, 0), accountTables},
         {QStringLiteral("give an account a new code"), renumberAccount, 1, accountTables},
-        {QStringLiteral("run the declarations"), runDeclarations, 5},
-        {QStringLiteral("pay at the desk"), pay, 3, {"TAHSIL", "THKTHS", "TAHAK"}},
-        {QStringLiteral("mark the form's properties"), markForms, 2},
-        {QStringLiteral("the printing screen"), printingScreen, 3},
+        {QStringLiteral("run the declarations"), runDeclarations, w(5, 1)},
+        {QStringLiteral("pay at the desk"), pay, w(3, 0), {"TAHSIL", "THKTHS", "TAHAK"}},
+        {QStringLiteral("mark the form's properties"), markForms, w(2, 0)},
+        {QStringLiteral("the printing screen"), printingScreen, w(3, 0)},
     };
     plan.invariants = {
         {kOverwriteCheck, [](DefinitionsWorld& w) { return recorded(w, kOverwriteCheck); }},
@@ -1328,7 +1399,7 @@ Plan<DefinitionsWorld> definitionsChainsPlan()
          [](DefinitionsWorld& w) { return year_sim::standingFindings(w.a(), w.receiptBase, kDay); }},
     };
     plan.tablesState = [](DefinitionsWorld& w, const QStringList& tables) { return testing_support::tablesState(w.a(), tables); };
-    plan.length = 14;
+    plan.length = month ? 14 : 20;
     plan.chains = 4;
     plan.shrinkRuns = 80;
     return plan;

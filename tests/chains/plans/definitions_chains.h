@@ -79,8 +79,7 @@ struct DefinitionsDesk {
     // "BİNA İNŞAAT MALİYET BEDELİ" open on a cost: the cost as the dialog read it (nothing: a new
     // one) and what was typed.
     struct CostDialog {
-        std::optional<definitions::CostKey> original;
-        std::optional<Money> read;
+        std::optional<definitions::CostRow> asRead;
         definitions::CostRow typed;
     };
     std::optional<CostDialog> cost;
@@ -114,7 +113,12 @@ inline const QString kSavedAsTypedCheck = QStringLiteral("a definitions save sai
 inline const QString kValuationCheck = QStringLiteral("a declaration run values as a fresh valuation does");
 inline const QString kMarksCheck = QStringLiteral("the print marks are what the screens set and show");
 
+// Which steps a chain draws most: a month of the office (the definitions among the declaration
+// runs, payments and print marks), or the two desks' definitions screens side by side, so that
+// one desk's F5 meets the other's change of the same rows often.
+enum class DefinitionsMix { Month, SideBySide };
+
 // Needs the loopback test server.
-testing_support::chains::Plan<DefinitionsWorld> definitionsChainsPlan();
+testing_support::chains::Plan<DefinitionsWorld> definitionsChainsPlan(DefinitionsMix mix);
 
 } // namespace chain_plans
