@@ -44,6 +44,14 @@ TEST(DefinitionsChains, TheChainsThatFoundTheFaultsHold)
           {"open a construction cost", 74302},
           {"F5 the construction cost", 63074},
           {"F5 the construction cost", 4821}}},
+        // Found by seed 301 (chains from 300) of the screens side by side: desk B types -12,50 as a
+        // field-land kind's square-metre value in the type tables and saves it; the grid took the
+        // value below zero (an amount column takes a credit), the street screens refuse it.
+        {"the type tables stored a square-metre value below zero", DefinitionsMix::SideBySide,
+         {{"F5 the type tables", 15194}}},
+        // Found by seed 304 (chains from 302): the same in the field-land values of 2014.
+        {"the field-land values stored a square-metre value below zero", DefinitionsMix::SideBySide,
+         {{"F5 the field-land values", 16868}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);

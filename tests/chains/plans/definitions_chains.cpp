@@ -7,6 +7,7 @@
 #include "collections/collection_offer.h"
 #include "collections/collection_save.h"
 #include "collections/late_charge_moments.h"
+#include "common/typed_amount.h"
 #include "declaration_screens/form_marks.h"
 #include "declaration_screens/printing_screen_list.h"
 #include "declaration_screens/tfrmbeyyaz.h"
@@ -152,8 +153,8 @@ qint64 taxpayerWith(db::Connection& c, Draw& d, const QString& sql)
 // one near the largest the valuation can multiply by the largest area.
 QString typedValue(Draw& d)
 {
-    static const QStringList values = {"125",      "87,50", "0,01",      "12.345,67", "24,69",
-                                       "999.999,99", "1.000", "450.000,5", "3,3"};
+    static const QStringList values = {"125",        "87,50", "0,01",      "12.345,67", "24,69",
+                                       "999.999,99", "1.000", "450.000,5", "3,3",       "-12,50"};
     return d.pick(values);
 }
 
@@ -560,6 +561,25 @@ definitions::ReferenceGrid* gridOf(ReferenceScreen& s, const QString& table)
     return nullptr;
 }
 
+// The rows typed on that the screen will write: those deleted, added, or holding other values
+// than it read (a row typed back to what was read, or whose typing was refused, is not written).
+QList<DefinitionsDesk::GridTouch> effectiveTouches(ReferenceScreen& s, const QList<DefinitionsDesk::GridTouch>& touches)
+{
+    QList<DefinitionsDesk::GridTouch> out;
+    for (const DefinitionsDesk::GridTouch& t : touches) {
+        const definitions::ReferenceGrid* g = gridOf(s, t.table);
+        if (!g) continue;
+        bool unchanged = false;
+        for (int r = 0; r < g->rows().size() && t.read && !t.deleted; ++r)
+            if (keyOf(g->rows(), r) == t.key) {
+                const definitions::RowValues& row = g->rows().row(r);
+                unchanged = sameGridRow(g->rows().table(), *t.read, QVariantList(row.begin(), row.end()));
+            }
+        if (!unchanged) out << t;
+    }
+    return out;
+}
+
 // The rows the screen is about to overwrite or delete that another desk changed since the grid
 // read them, and new rows whose key another desk took meanwhile.
 QStringList gridChangedSinceRead(db::Connection& c, ReferenceScreen& s, const QList<DefinitionsDesk::GridTouch>& touches)
@@ -602,8 +622,9 @@ Outcome saveGrid(DefinitionsWorld& w, DefinitionsDesk& desk, bool types, Draw& d
     if (!s || !s->isVisible() || !s->hasChanges())
         return idle(QStringLiteral("%1 has nothing typed in %2").arg(deskText(desk), name));
     for (definitions::ReferenceGrid* g : s->findChildren<definitions::ReferenceGrid*>()) g->postPending();
-    const QStringList changed = gridChangedSinceRead(desk.dm.main(), *s, touches);
-    const auto expected = expectedGridRows(*s, touches);
+    const QList<DefinitionsDesk::GridTouch> written = effectiveTouches(*s, touches);
+    const QStringList changed = gridChangedSinceRead(desk.dm.main(), *s, written);
+    const auto expected = expectedGridRows(*s, written);
     w.messages->clear();
     // F5, or "Geçmiş Yıl Değerleri" of the type tables, which saves them first and stays.
     const bool pastYears = types && d.chance(30);
@@ -692,7 +713,13 @@ Outcome openCost(DefinitionsWorld& w, Draw& d)
     } else {
         dialog.typed.key = {period, 1, 1, d.between(1, 3)};
     }
-    dialog.typed.BEDEL = d.chance(10) ? std::nullopt : std::optional<Money>(money(typedValue(d)));
+    // The cost as the dialog reads the box ("Bedeli"): empty, or an amount its rule takes.
+    if (!d.chance(10)) {
+        const QString text = typedValue(d);
+        const TypedAmount typed = readTypedAmount(text);
+        if (!typed) return refused(QStringLiteral("%1: %2 refused in the cost box").arg(deskText(desk), text), typed.message(definitions::kInvalidValueMessage));
+        dialog.typed.BEDEL = typed.value;
+    }
     desk.cost = dialog;
     return QStringLiteral("%1: the cost %2 %3, %4 typed (read %5)")
         .arg(deskText(desk), costText(dialog.typed.key), dialog.asRead ? QStringLiteral("opened") : QStringLiteral("new"),
@@ -1365,15 +1392,15 @@ Plan<DefinitionsWorld> definitionsChainsPlan(DefinitionsMix mix)
     // screens side by side (their F5s meeting each other's changes; a run now and then).
     const auto w = [month](int inMonth, int sideBySide) { return month ? inMonth : sideBySide; };
     plan.operations = {
-        {QStringLiteral("type year values"), typeYearValue, w(4, 4)},
+        {QStringLiteral("type year values"), typeYearValue, w(4, 4), yearTables},
         {QStringLiteral("F5 the year values"), saveYearValues, w(3, 3), yearTables},
         {QStringLiteral("create a year"), createYear, w(2, 1), yearTables},
         {QStringLiteral("recalculate the street values"), recalculate, w(1, 0), {"CADDE"}},
-        {QStringLiteral("type into the type tables"), typeIntoTypeTables, w(3, 4)},
+        {QStringLiteral("type into the type tables"), typeIntoTypeTables, w(3, 4), typeTables},
         {QStringLiteral("F5 the type tables"), saveTypeTables, w(2, 3), typeTables},
-        {QStringLiteral("type field-land values"), typeIntoFieldValues, w(2, 4)},
+        {QStringLiteral("type field-land values"), typeIntoFieldValues, w(2, 4), {"ACDEGER"}},
         {QStringLiteral("F5 the field-land values"), saveFieldValues, w(2, 3), {"ACDEGER"}},
-        {QStringLiteral("open a construction cost"), openCost, w(3, 5)},
+        {QStringLiteral("open a construction cost"), openCost, w(3, 5), costTables},
         {QStringLiteral("F5 the construction cost"), saveCost, w(2, 3), costTables},
         {QStringLiteral("make the costs from the buildings"), createCostsFromBuildings, w(1, 0), costTables},
         {QStringLiteral("download the costs"), downloadCosts, w(1, 0), costTables},
@@ -1387,7 +1414,7 @@ Plan<DefinitionsWorld> definitionsChainsPlan(DefinitionsMix mix)
         {QStringLiteral("run the declarations"), runDeclarations, w(5, 1)},
         {QStringLiteral("pay at the desk"), pay, w(3, 0), {"TAHSIL", "THKTHS", "TAHAK"}},
         {QStringLiteral("mark the form's properties"), markForms, w(2, 0)},
-        {QStringLiteral("the printing screen"), printingScreen, w(3, 0)},
+        {QStringLiteral("the printing screen"), printingScreen, w(3, 0), {"BEYAN"}},
     };
     plan.invariants = {
         {kOverwriteCheck, [](DefinitionsWorld& w) { return recorded(w, kOverwriteCheck); }},
