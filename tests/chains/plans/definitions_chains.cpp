@@ -376,7 +376,8 @@ Outcome recalculate(DefinitionsWorld& w, Draw& d)
     TFRMDEGHES s(desk.dm, desk.settings);
     w.messages->clear();
     s.show();
-    static const QStringList percents = {"5", "10,5", "0,0001", "25", "150"};
+    // The dialog takes up to 999.999,9999 %: now and then a clerk types the largest.
+    static const QStringList percents = {"5", "10,5", "0,0001", "25", "150", "999.999"};
     const QString percent = d.pick(percents);
     s.EdOran->setText(percent);
     s.CbMahalle->setCurrentIndex(d.below(s.CbMahalle->count()));
