@@ -196,8 +196,8 @@ int main(int argc, char** argv)
     accounting::AccrualVoucherWriter accrualWriter(ar);
     accounting::TransferPlan accrualPlan;
     accrualPlan.row = accounting::accrualDispatchRow(f, summary.ThkSummaryTotal, "2024", 1, "BENCH");
-    const Money total = summary.ThkSummaryTotal;
-    accrualPlan.stamp = [f, total](db::Connection& c, qint64 IRSNO) { return accounting::TAHAKYAZ(c, f, total, IRSNO); };
+    const accounting::AccrualHandOver handed = accounting::handOverOf(summary);
+    accrualPlan.stamp = [f, handed](db::Connection& c, qint64 IRSNO) { return accounting::TAHAKYAZ(c, f, handed, IRSNO); };
     const accounting::TransferOutcome accrualOut = accounting::runTransfer(main, acc, accrualPlan, accrualWriter);
     const double accrualMs = clock.nsecsElapsed() / 1e6;
     if (accrualOut.status != accounting::TransferStatus::Posted) {

@@ -421,7 +421,7 @@ void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
     Money listed;
     for (const collections::DispatchListRow& row :
          collections::dispatchList(main, s, collections::DispatchOrder::VoucherNo)) {
-        listed += row.TOPTHS;
+        listed += row.taken();
         const auto it = expected.constFind(row.THSFISNO);
         if (it == expected.constEnd()) {
             fail(kDispatchCheck, day, row.MUKNO, row.THSFISNO, QStringLiteral("no receipt"), row.TOPTHS.toPlain(2),
@@ -438,7 +438,7 @@ void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
              QStringLiteral("a receipt of the day is missing from the list"));
     Money saved;
     for (const Receipt& r : book_.receipts())
-        if (r.day == day) saved += r.total;
+        if (r.day == day) saved += ledger::takenAmount(r.total);
     const Money total = collections::dispatchTotal(main, s);
     if (total != saved || listed != saved)
         fail(kDispatchCheck, day, 0, 0, saved.toPlain(2), total.toPlain(2) + " / " + listed.toPlain(2),

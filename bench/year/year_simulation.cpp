@@ -1635,7 +1635,7 @@ struct Simulation::State {
         r.year = QString::number(day.year());
         r.workingYear = r.year;
         AccrualVoucherWriter writer(r);
-        const TransferPlan plan = accrualTransferPlan(f, summary.ThkSummaryTotal, r.year, 1, QStringLiteral("TAHAKKUKÇU"));
+        const TransferPlan plan = accrualTransferPlan(f, accounting::handOverOf(summary), r.year, 1, QStringLiteral("TAHAKKUKÇU"));
         const TransferOutcome out = runTransfer(*main, *accounting, plan, writer, {});
         if (out.status != TransferStatus::Posted)
             throw std::runtime_error(("accrual transfer: " + out.message + " " + out.detail).toStdString());

@@ -36,12 +36,12 @@ AccrualVoucherRequest accrualVoucherRequest(db::Connection& main, const VoucherR
     return a;
 }
 
-TransferPlan accrualTransferPlan(const accruals::DispatchFilter& filter, Money total, const QString& year, int userNo,
-                                 const QString& userName)
+TransferPlan accrualTransferPlan(const accruals::DispatchFilter& filter, const AccrualHandOver& handed,
+                                 const QString& year, int userNo, const QString& userName)
 {
     TransferPlan plan;
-    plan.row = accrualDispatchRow(filter, total, year, userNo, userName);
-    plan.stamp = [filter, total](db::Connection& main, qint64 IRSNO) { return TAHAKYAZ(main, filter, total, IRSNO); };
+    plan.row = accrualDispatchRow(filter, handed.total, year, userNo, userName);
+    plan.stamp = [filter, handed](db::Connection& main, qint64 IRSNO) { return TAHAKYAZ(main, filter, handed, IRSNO); };
     return plan;
 }
 

@@ -31,9 +31,9 @@ struct AccrualVoucherRequest {
 AccrualVoucherRequest accrualVoucherRequest(db::Connection& main, const VoucherRequest& boxes, const QString& workingYear);
 
 // What "F5-Aktar" of the accrual screen posts for its hand-over: the dispatch-list row of the
-// filter, its total and the screen's year, and TAHAKYAZ bound to the filter and total.
-TransferPlan accrualTransferPlan(const accruals::DispatchFilter& filter, Money total, const QString& year, int userNo,
-                                 const QString& userName);
+// filter, its total and the screen's year, and TAHAKYAZ bound to the filter and what was handed.
+TransferPlan accrualTransferPlan(const accruals::DispatchFilter& filter, const AccrualHandOver& handed,
+                                 const QString& year, int userNo, const QString& userName);
 
 // The accrual voucher's writer for the frame: journal number (journal only), lines and header
 // without the signatories, in the frame's accounting transaction.

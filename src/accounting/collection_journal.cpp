@@ -50,6 +50,16 @@ bool mirrored(const WorkRow& r)
     return (isPrincipal(r) || isCharge(r)) && !r.GECSTR.startsWith(QLatin1Char('3'));
 }
 
+// A card or offset total on its account: a debit above zero, as the layouts write it; below zero
+// (credit lines taken by card or offset, a restructuring's instalment of its cash option) a credit
+// of its amount, so that the bank amount made from the total still balances the voucher; nothing
+// at zero.
+void addTotalLine(CollectionVoucher& v, const QString& account, Money total)
+{
+    if (total > Money()) v.lines << debit(account, total);
+    if (total < Money()) v.lines << credit(account, -total);
+}
+
 // The bank, card, cash and transit lines every layout writes between the revenue credits and the
 // budget lines. `card` and `offset` are the amounts as the layout writes them (cut to cents in the
 // grouped and merged layouts), so the bank amount made from them keeps the voucher balanced.
@@ -58,8 +68,8 @@ void addMoneyLines(CollectionVoucher& v, const CollectionVoucherInput& in, Money
 {
     v.bankAmount = bank;
     v.lines << debit(in.bankAccount, bank);
-    if (card > Money()) v.lines << debit(in.cardAccount, card);
-    if (offsetLine && offset > Money()) v.lines << debit(kOffsetAccount, offset);
+    addTotalLine(v, in.cardAccount, card);
+    if (offsetLine) addTotalLine(v, kOffsetAccount, offset);
     v.lines << debit(kCashAccount, bank) << credit(kCashAccount, bank) << debit(kTransitAccount, bank)
             << credit(kTransitAccount, bank);
 }

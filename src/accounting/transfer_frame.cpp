@@ -11,6 +11,7 @@
 #include "shell/date_field.h"
 #include "office/schema_upgrade.h"
 
+#include <QMap>
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
@@ -105,7 +106,7 @@ void insertDispatchRow(db::Connection& main, const DispatchListRow& r)
 {
     main.exec(QStringLiteral(
                   "INSERT INTO IRSALIYE(IRSNO,YIL,TUR,IRTUR,AKPAR,TAR1,TAR2,NO1,NO2,TUTAR,YEVKAYNO,USRNO,DUZ,KAYTAR)"
-                  " VALUES (:X0,:X1,:X2,:X3,:X4,:X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,:X13)"),
+                  " VALUES (:X0,:X1,:X2,:X3,:X4,:X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,CURRENT_TIMESTAMP)"),
               {{"X0", r.IRSNO},
                {"X1", r.YIL},
                {"X2", r.TUR},
@@ -118,8 +119,7 @@ void insertDispatchRow(db::Connection& main, const DispatchListRow& r)
                {"X9", r.TUTAR.toVariant()},
                {"X10", r.YEVKAYNO},
                {"X11", r.USRNO},
-               {"X12", r.DUZ.left(30)},
-               {"X13", QDateTime::currentDateTime()}});
+               {"X12", r.DUZ.left(30)}});
 }
 
 ledger::StampedVouchers stampedVouchers(const QString& IRTUR)
@@ -292,12 +292,36 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
     return stamped;
 }
 
-int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, Money total, qint64 IRSNO)
+AccrualHandOver handOverOf(const accruals::DispatchSummary& summary)
+{
+    return {summary.rows, summary.ThkSummaryTotal};
+}
+
+namespace {
+
+// The summary read in the stamp's unit is the one handed over: the same accounts, each with the
+// same amount and VAT, and the same total.
+bool asHandedOver(const accruals::DispatchSummary& now, const AccrualHandOver& handed)
+{
+    if (now.ThkSummaryTotal != handed.total || now.rows.size() != handed.rows.size()) return false;
+    QMap<std::pair<QString, QString>, std::pair<Money, Money>> read;
+    for (const accruals::DispatchSummaryRow& r : now.rows) read.insert({r.TUR, r.YHKOD}, {r.TUTAR, r.KDV});
+    for (const accruals::DispatchSummaryRow& r : handed.rows) {
+        const auto it = read.constFind({r.TUR, r.YHKOD});
+        if (it == read.constEnd() || it->first != r.TUTAR || it->second != r.KDV) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, const AccrualHandOver& handed, qint64 IRSNO)
 {
     accruals::DispatchFilter f = filter;
     f.openOnly = true;
     const accruals::DispatchSummary summary = accruals::dispatchSummary(main, f);
-    if (summary.ThkSummaryTotal != total) {
+    const Money total = handed.total;
+    if (!asHandedOver(summary, handed)) {
         // A hand-over of vouchers that finds none of the filter's open any more while some of
         // them carry a dispatch list: another transfer has just sent them.
         bool sentElsewhere = false;
@@ -325,6 +349,24 @@ void ensurePendingTable(db::Connection& main)
 }
 
 namespace {
+
+// What a transfer that met another desk's row (held, or changed since its unit began) is told,
+// read once its unit has rolled back: that another desk sent these records only when the
+// hand-over's stamp, tried again in a unit that is always rolled back, finds them stamped by
+// another dispatch list; otherwise (they are open as handed over, they changed, or the other
+// desk still holds them) that another desk is at work on them.
+QString conflictMessage(db::Connection& main, const TransferPlan& plan, const DispatchListRow& row)
+{
+    try {
+        db::Transaction probe(main);
+        plan.stamp(main, row.IRSNO);
+    } catch (const StampMismatch& e) {
+        if (e.sentElsewhere()) return kSentElsewhereMessage;
+    } catch (const std::exception&) {
+        // Held again, or unreadable: nobody is known to have sent them.
+    }
+    return kBusyElsewhereMessage;
+}
 
 // The first step of a transfer, one unit of the main database: the vouchers' stamps, the
 // dispatch-list row and the pending record. False, with `out` saying why, when it did not commit
@@ -359,8 +401,7 @@ bool recordTransfer(db::Connection& main, db::Connection& accountingDb, const Tr
         out.message = e.message();
     } catch (const std::exception& e) {
         out.status = isConcurrencyConflict(e) ? TransferStatus::Refused : TransferStatus::Failed;
-        // A row another desk's transfer holds or has just changed: that desk is sending them.
-        out.message = out.status == TransferStatus::Refused ? kSentElsewhereMessage : kTransferFailedMessage;
+        out.message = out.status == TransferStatus::Refused ? conflictMessage(main, plan, row) : kTransferFailedMessage;
         if (out.status == TransferStatus::Failed) {
             out.detail = safeDetail(e, main, accountingDb);
             out.errorClass = errorClassName(e);

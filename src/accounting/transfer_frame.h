@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accruals/accrual_dispatch.h"
 #include "common/money.h"
 #include "platform/db/connection.h"
 
@@ -10,7 +11,6 @@
 #include <stdexcept>
 
 namespace collections { struct CollectionDispatch; }
-namespace accruals { struct DispatchFilter; }
 
 namespace accounting {
 
@@ -60,6 +60,12 @@ inline const QString kSentElsewhereMessage = QStringLiteral(
     "DİKKAT! Bu kayıtlar (tahsilatlar veya iptal ters kayıtları) başka bir kullanıcı tarafından az önce muhasebeye "
     "aktarıldı. Listeyi yenileyip tekrar bakınız.");
 
+// Our own text: another desk holds or has just changed the records of this hand-over, and has not
+// sent them: nothing was written, and the transfer may be tried again.
+inline const QString kBusyElsewhereMessage = QStringLiteral(
+    "DİKKAT! Bu kayıtlar üzerinde başka bir kullanıcı şu anda işlem yapıyor veya az önce değişiklik yaptı; aktarma "
+    "yapılmadı. Listeyi yenileyip tekrar deneyiniz.");
+
 class StampMismatch : public std::runtime_error {
 public:
     // `sentElsewhere`: what the hand-over carried has meanwhile been sent by another transfer.
@@ -94,10 +100,19 @@ public:
 // the ones the summary showed. Returns the vouchers stamped: none when the summary held none (a
 // transfer of reversals alone).
 int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispatch, qint64 IRSNO);
+// What the accrual summary handed to its transfer: its rows (per revenue account, the amount and
+// the VAT the journal voucher posts) and its total.
+struct AccrualHandOver {
+    QList<accruals::DispatchSummaryRow> rows;
+    Money total;
+};
+AccrualHandOver handOverOf(const accruals::DispatchSummary& summary);
 // TAHAKYAZ, inside the caller's unit: stamps the open vouchers of the filter (plan and
-// restructuring vouchers stay open) and checks that their lines total `total`; none stamped
-// when the summary held none.
-int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, Money total, qint64 IRSNO);
+// restructuring vouchers stay open) and checks that their lines are what was handed over, per
+// revenue account and kind (amount, VAT) as the voucher posts them, and in total: a change that
+// leaves the total as it was still changes what the voucher would post. None stamped when the
+// summary held none.
+int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, const AccrualHandOver& handed, qint64 IRSNO);
 
 // Where a voucher goes in the accounting database: its key and the journal (YEVMIYE/MUHHAR) or
 // the draft pair (HYEVMIYE/HMUHHAR).

@@ -1,4 +1,5 @@
 #include "accruals/accrual_dispatch.h"
+#include "ledger/sql_money.h"
 
 #include "ledger/transfer_stamps.h"
 #include "platform/db/connection.h"
@@ -87,7 +88,7 @@ void logListStatement(const QString& sql)
 
 QString moneySql(const QString& column)
 {
-    return "CAST(COALESCE(" + column + ",0) AS NUMERIC(18,4))";
+    return ledger::sql::moneyOrZero(column);
 }
 
 DispatchParse dispatchFilterFrom(const DispatchInputs& in)

@@ -1,4 +1,5 @@
 #include "accruals/accrual_layouts.h"
+#include "ledger/sql_money.h"
 #include "shell/owed_today_charge.h"
 #include "shell/right_codes.h"
 #include "common/codes.h"
@@ -250,10 +251,12 @@ QString sexText(const QString& c)
 
 TaxpayerTotals taxpayerTotals(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
 {
-    auto q = c.prepare(QStringLiteral(
-        "SELECT SUM(TUTAR) T1,SUM(KDV) K1,"
-        " SUM(CASE WHEN THSFISNO>0 THEN TUTAR ELSE 0 END) T2,SUM(CASE WHEN THSFISNO>0 THEN KDV ELSE 0 END) K2"
-        " FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:ABN AND THKFISNO>0"));
+    using ledger::sql::moneyOrZero;
+    using ledger::sql::moneySum;
+    auto q = c.prepare("SELECT " + moneySum(moneyOrZero("TUTAR")) + "," + moneySum(moneyOrZero("KDV")) + "," +
+                       moneySum("CASE WHEN THSFISNO>0 THEN " + moneyOrZero("TUTAR") + " ELSE 0 END") + "," +
+                       moneySum("CASE WHEN THSFISNO>0 THEN " + moneyOrZero("KDV") + " ELSE 0 END") +
+                       " FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:ABN AND THKFISNO>0");
     q.bind({{"TSN", TEKSICNO}, {"ABN", MUKNO}}).exec();
     TaxpayerTotals t;
     if (q.next()) {
@@ -640,6 +643,9 @@ QList<VoucherListRow> taxpayerVouchers(db::Connection& c, qint64 TEKSICNO, qint6
         " JOIN THKTHS H ON(H.TUR=" ZERPA_OWN_TUR " AND H.THKFISNO=T.THKFISNO AND H.TEKSICNO=T.TEKSICNO AND H.MUKNO=T.MUKNO)");
     const QString group = QStringLiteral(" GROUP BY T.TEKSICNO,T.THKFISNO,T.TARIH,T.ACIK,T.THKTUR ORDER BY T.TARIH DESC,T.THKFISNO DESC");
     const QString select = QStringLiteral("SELECT T.TEKSICNO,T.THKFISNO,T.TARIH,T.ACIK,T.THKTUR,");
+    // The voucher grid's amounts, summed exactly as its total is (taxpayerTotals).
+    const QString lineSums = ledger::sql::moneySum(ledger::sql::moneyOrZero("H.TUTAR")) + " T1," +
+                             ledger::sql::moneySum(ledger::sql::moneyOrZero("H.KDV")) + " K1,COUNT(H.HARNO) N FROM TAHAK T";
     if (everyYear(year)) {
         switch (amounts) {
         case VoucherAmounts::VoucherTotal:
@@ -647,18 +653,18 @@ QList<VoucherListRow> taxpayerVouchers(db::Connection& c, qint64 TEKSICNO, qint6
                                           " ORDER BY T.TARIH DESC,T.THKFISNO DESC");
             break;
         case VoucherAmounts::Lines:
-            sql = select + QStringLiteral("SUM(H.TUTAR) T1,SUM(H.KDV) K1,COUNT(H.HARNO) N FROM TAHAK T") + lineJoin +
+            sql = select + lineSums + lineJoin +
                   QStringLiteral(" WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSN AND T.MUKNO=:MN") + group;
             break;
         case VoucherAmounts::LinesOrEmpty:
-            sql = select + QStringLiteral("SUM(H.TUTAR) T1,SUM(H.KDV) K1,COUNT(H.HARNO) N FROM TAHAK T LEFT") + lineJoin +
+            sql = select + lineSums + " LEFT" + lineJoin +
                   QStringLiteral(" WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSN AND T.MUKNO=:MN") + group;
             break;
         }
     } else {
         // A voucher of the year with all its lines; an older one only with its unpaid lines.
         const int y = year.toInt();
-        sql = select + QStringLiteral("SUM(H.TUTAR) T1,SUM(H.KDV) K1,COUNT(H.HARNO) N FROM TAHAK T") + lineJoin +
+        sql = select + lineSums + lineJoin +
               QStringLiteral(" WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSN AND T.MUKNO=:MN"
                              " AND (COALESCE(H.THSFISNO,0)=0 OR (T.TARIH>=:D1 AND T.TARIH<:D2))") +
               group;

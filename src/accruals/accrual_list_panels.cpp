@@ -166,12 +166,6 @@ const db::ConnectionParams& AccrualListForm::readingParams() const
     return dm_.main().params();
 }
 
-void AccrualListForm::totalAside(std::function<Money(db::Connection&)> total)
-{
-    shell::readAside<Money>(this, readingParams(),
-                            {std::move(total), [this](const Money& m) { STTOPTHK->setText(m.toDisplay()); }});
-}
-
 void PeriodListForm::finishActivation()
 {
     SBISLEM->setVisible(!listsAtOnce());

@@ -160,8 +160,6 @@ protected:
         return true;
     }
     static constexpr int kFirstPage = 200;
-    // The list's total, read aside as its rows are.
-    void totalAside(std::function<Money(db::Connection&)> total);
     // The commands that work on the rows read: "F7- Yazdır" prints the rows shown (or the list
     // read again), so after a cancel it would print an empty list as if it were the period's.
     virtual QList<QAbstractButton*> commandsNeedingTheList() const;

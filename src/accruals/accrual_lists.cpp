@@ -2,6 +2,7 @@
 #include "platform/db/keyset.h"
 #include "common/codes.h"
 
+#include "ledger/sql_money.h"
 #include "platform/db/connection.h"
 
 #include <QHash>
@@ -492,7 +493,8 @@ QString voucherListSelect(const VoucherListFilter& f, Conditions& c, const SqlCo
     c.add(lead);
     c.add(after);
     if (f.year > 0) c.add(dateCondition(paged ? "TH.TARIH+0" : "TH.TARIH", 0, f.year, {}, "Y"));
-    return "SELECT * FROM (SELECT TH.TEKSICNO, TH.MUKNO, S.TUR, S.ADI, S.SOYADI, S.KURUM, TH.THKFISNO, TH.TARIH, "
+    return "SELECT X.TEKSICNO, X.MUKNO, X.TUR, X.ADI, X.SOYADI, X.KURUM, X.THKFISNO, X.TARIH, X.ACIK, X.DURKOD, " +
+           ledger::sql::exactText("X.TOPTHK") + " TOPTHK FROM (SELECT TH.TEKSICNO, TH.MUKNO, S.TUR, S.ADI, S.SOYADI, S.KURUM, TH.THKFISNO, TH.TARIH, "
            "TH.ACIK, M.DURKOD, " +
            sum +
            " TOPTHK FROM TAHAK TH JOIN MUKELLEF M ON (M.MUKNO=TH.MUKNO) JOIN SICIL S ON (M.TEKSICNO=S.TEKSICNO)" +
@@ -583,8 +585,8 @@ bool inOneSnapshot(db::Connection& connection, const std::function<bool()>& read
 bool readTaxpayerRows(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort,
                       const std::function<bool(const TaxpayerAccrualRow&)>& take, const ListReading& reading)
 {
-    const QString columns = QStringLiteral("SELECT Y.TEKSICNO, Y.MUKNO, S.TUR, M.DURKOD, S.ADI, S.SOYADI, S.BABA, "
-                                           "S.KURUM, Y.IRSNO, Y.T FROM (");
+    const QString columns = "SELECT Y.TEKSICNO, Y.MUKNO, S.TUR, M.DURKOD, S.ADI, S.SOYADI, S.BABA, S.KURUM, Y.IRSNO, " +
+                            ledger::sql::exactText("Y.T") + " FROM (";
     const QString order = taxpayerOrder(sort);
     const auto readRows = [&take](db::Query& q, int& count) {
         q.exec();
@@ -690,7 +692,7 @@ Money taxpayerListTotal(db::Connection& connection, const TaxpayerListFilter& f)
 {
     Conditions c;
     const QString groups = taxpayerGroups(connection, f, c);
-    auto q = prepared(connection, "SELECT SUM(Y.T) FROM (" + groups + ")" + kTaxpayerNames);
+    auto q = prepared(connection, "SELECT " + ledger::sql::moneySum("Y.T") + " FROM (" + groups + ")" + kTaxpayerNames);
     bindAll(q, c.params);
     q.exec();
     return q.next() ? Money::fromVariant(q.value(0)) : Money();
@@ -700,7 +702,7 @@ QList<AccountSummaryRow> accountSummary(db::Connection& connection, const Taxpay
 {
     Conditions c;
     const QString from = accountSummaryFrom(connection, f, c);
-    auto q = prepared(connection, "SELECT TH.TUR, TH.YHKOD, SUM(" + lineSum("TH") + ")" + from + c.text +
+    auto q = prepared(connection, "SELECT TH.TUR, TH.YHKOD, " + ledger::sql::moneySum(lineSum("TH")) + from + c.text +
                                 " GROUP BY TH.TUR, TH.YHKOD");
     bindAll(q, c.params);
     q.exec();
@@ -729,7 +731,7 @@ Money accountSummaryTotal(db::Connection& connection, const TaxpayerListFilter& 
 {
     Conditions c;
     const QString from = accountSummaryFrom(connection, f, c);
-    auto q = prepared(connection, "SELECT SUM(" + lineSum("TH") + ")" + from + c.text);
+    auto q = prepared(connection, "SELECT " + ledger::sql::moneySum(lineSum("TH")) + from + c.text);
     bindAll(q, c.params);
     q.exec();
     return q.next() ? Money::fromVariant(q.value(0)) : Money();
@@ -828,10 +830,20 @@ Money voucherListTotal(db::Connection& connection, const VoucherListFilter& f)
 {
     Conditions c;
     const QString select = voucherListSelect(f, c);
-    auto q = prepared(connection, "SELECT SUM(Z.TOPTHK) FROM (" + select + ") Z");
+    auto q = prepared(connection, "SELECT " + ledger::sql::moneySum(ledger::sql::money("Z.TOPTHK")) + " FROM (" + select + ") Z");
     bindAll(q, c.params);
     q.exec();
     return q.next() ? Money::fromVariant(q.value(0)) : Money();
+}
+
+Money taxpayerRowsTotal(const QList<TaxpayerAccrualRow>& rows)
+{
+    return totalOf(rows, [](const TaxpayerAccrualRow& r) { return r.TOPTHK; });
+}
+
+Money voucherRowsTotal(const QList<VoucherAccrualRow>& rows)
+{
+    return totalOf(rows, [](const VoucherAccrualRow& r) { return r.TOPTHK; });
 }
 
 } // namespace accruals

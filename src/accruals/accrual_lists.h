@@ -82,6 +82,8 @@ QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const Taxpaye
 bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& filter, TaxpayerSort sort,
                         const std::function<bool(const TaxpayerAccrualRow&)>& take, const ListReading& reading = {});
 Money taxpayerListTotal(db::Connection& connection, const TaxpayerListFilter& filter);
+// The total of rows a list read (the double click on the total under "Rapor Durumu: Pasif").
+Money taxpayerRowsTotal(const QList<TaxpayerAccrualRow>& rows);
 
 // The summary by account; its year is that of the voucher date. HKOD is the accounting code.
 struct AccountSummaryRow {
@@ -118,6 +120,7 @@ QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherLi
 bool forEachVoucherRow(db::Connection& connection, const VoucherListFilter& filter, VoucherSort sort,
                        const std::function<bool(const VoucherAccrualRow&)>& take, const ListReading& reading = {});
 Money voucherListTotal(db::Connection& connection, const VoucherListFilter& filter);
+Money voucherRowsTotal(const QList<VoucherAccrualRow>& rows);
 
 // The TARIH condition of a month (of every year between `years`' first and last) and/or a
 // year, on the column given; empty when neither is chosen. Parameters are named with `prefix`.

@@ -277,6 +277,87 @@ ReaccrualOutcome reaccrualPrecheck(Money screenTotal, const ReaccrualInput& in)
     return ReaccrualOutcome::Saved;
 }
 
+namespace {
+
+// A refusal found inside the unit: the unit rolls back and the result says why.
+struct ReaccrualRefused {
+    ReaccrualOutcome outcome;
+    QString message = {};
+};
+
+// The taxpayer held with his person until the unit ends (the voucher goes under the numbers the
+// held row carries, which no delete or renumbering can change meanwhile); the old voucher gone
+// and its year carried nowhere else. Answers the person.
+qint64 holdTaxpayerAndYear(db::Connection& c, const ReaccrualInput& in)
+{
+    const qint64 TEKSICNO = registry::holdTaxpayerPerson(c, in.MUKNO);
+    if (TEKSICNO < 1) throw ReaccrualRefused{ReaccrualOutcome::BadRegistryNo};
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:TFN"),
+                 {{"MN", in.MUKNO}, {"TFN", in.slipNo}})
+            .toInt() > 0)
+        throw ReaccrualRefused{ReaccrualOutcome::VoucherExists};
+    // The voucher is gone, but a plan, a restructuring or a reduction may have taken its lines:
+    // the year is then owed (or settled) already and a new voucher would charge it twice.
+    if (const ledger::CarriedYear carried = ledger::carriedYear(c, in.MUKNO, in.slipNo, in.taxYear); carried.carried())
+        throw ReaccrualRefused{ReaccrualOutcome::YearCarried, kReaccrualYearCarriedMessage.arg(ledger::carrierText(carried))};
+    return TEKSICNO;
+}
+
+// The year's declarations under the old number, taken over by the new voucher: only the tax
+// year's move (those of other years keep the old number, as this voucher carries no lines of
+// theirs), each saying how this voucher carries the contribution. Refused when another desk
+// moved one meanwhile. Answers the declarations as moved.
+QList<ReaccrualDeclaration> moveDeclarations(db::Connection& c, const ReaccrualInput& in,
+                                             const QList<ReaccrualDeclaration>& before, ReaccrualResult& r)
+{
+    r.moved = c.exec(QStringLiteral("UPDATE BEYAN SET THKFISNO=:NEW, KVSEKIL=:KS WHERE MUKNO=:MN AND THKFISNO=:OLD"
+                                    " AND YIL=:YL"),
+                     {{"NEW", r.THKFISNO},
+                      {"KS", declarations::contributionShapeCode(reaccrualContributionShape(in))},
+                      {"MN", in.MUKNO},
+                      {"OLD", in.slipNo},
+                      {"YL", in.taxYear}});
+    const QList<ReaccrualDeclaration> moved = readDeclarations(c, in.MUKNO, r.THKFISNO, in.taxYear);
+    if (r.moved != before.size() || moved.size() != before.size())
+        throw ReaccrualRefused{ReaccrualOutcome::MovedMeanwhile};
+    return moved;
+}
+
+// The new voucher's lines, from the declarations moved, under the accounts the settings row
+// names now in this unit (the extra rows' accounts as the window listed them: one gone since is
+// refused, never written under); then the voucher, its total the exact sum of its lines.
+void writeVoucher(db::Connection& c, const shell::GlobalSettings& settings, const ReaccrualInput& in,
+                  const QList<ReaccrualDeclaration>& moved, const Money& contribution, const ReaccrualHooks& hooks,
+                  ReaccrualResult& r)
+{
+    const shell::RateCache rates(c);
+    const shell::CalculationSettings calc = settings.calculationSettings();
+    const shell::SettingsRow stored = settings.withAccountsAsStored(c).ETANIM;
+    const ReaccrualAccounts accounts{{stored.BN, stored.A1, stored.A2}, stored.KV};
+    r.lines = reaccrualLines(in, moved, contribution, accounts, [&](const QString& code, Money amount) {
+        return shell::KDVHESAPLA(rates, calc, code, amount);
+    });
+    QStringList extraAccounts;
+    for (const ExtraAccrualLine& e : in.extraLines)
+        if (!e.TUTAR.isZero()) extraAccounts << e.YHKOD.left(2);
+    ledger::requireOfferedAccountsHeld(c, extraAccounts);
+    if (hooks.beforeLine)
+        for (int index = 0; index < r.lines.size(); ++index) hooks.beforeLine(index);
+    VoucherHeader header;
+    header.THKFISNO = r.THKFISNO;
+    header.TEKSICNO = r.TEKSICNO;
+    header.MUKNO = in.MUKNO;
+    header.THSDUR = QStringLiteral("A");
+    header.TARIH = in.voucherDate;
+    header.DUZ = in.DUZ;
+    header.ACIK = in.ACIK;
+    header.THKTUR = QStringLiteral("1");
+    header.USRNO = settings.LoggedInUserNo;
+    r.voucherTotal = ledger::addVoucher(c, header, r.lines).TUTAR;
+}
+
+} // namespace
+
 ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& settings, const ReaccrualInput& in,
                               const QDateTime& now, const ReaccrualHooks& hooks)
 {
@@ -292,83 +373,19 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
     try {
         db::Transaction unit(c);
         if (hooks.afterUnitBegan) hooks.afterUnitBegan();
-        // The taxpayer held with his person until the unit ends: the voucher goes under the
-        // numbers the held row carries, which no delete or renumbering can change meanwhile.
-        r.TEKSICNO = registry::holdTaxpayerPerson(c, in.MUKNO);
-        if (r.TEKSICNO < 1) {
-            r.outcome = ReaccrualOutcome::BadRegistryNo;
-            return r;
-        }
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:TFN"),
-                     {{"MN", in.MUKNO}, {"TFN", in.slipNo}})
-                .toInt() > 0) {
-            r.outcome = ReaccrualOutcome::VoucherExists;
-            return r;
-        }
-        // The voucher is gone, but a plan, a restructuring or a reduction may have taken its
-        // lines: the year is then owed (or settled) already and a new voucher would charge it twice.
-        if (const ledger::CarriedYear carried = ledger::carriedYear(c, in.MUKNO, in.slipNo, in.taxYear);
-            carried.carried()) {
-            r.outcome = ReaccrualOutcome::YearCarried;
-            r.message = kReaccrualYearCarriedMessage.arg(ledger::carrierText(carried));
-            return r;
-        }
+        r.TEKSICNO = holdTaxpayerAndYear(c, in);
+        // What the screen showed: the year's tax and its contribution.
         const QList<ReaccrualDeclaration> before = readDeclarations(c, in.MUKNO, in.slipNo, in.taxYear);
         Money base;
         for (const ReaccrualDeclaration& d : before) base += d.THKTUT;
         const Money KVOR = in.contribution ? KVORof(c) : Money();
         const Money contribution = in.contribution ? contributionOf(base, KVOR, settings.ETANIM.YUV) : Money();
         r.screenTotal = base + contribution;
-        if (before.isEmpty() || r.screenTotal.isZero()) {
-            r.outcome = ReaccrualOutcome::NothingToAccrue;
-            return r;
-        }
+        if (before.isEmpty() || r.screenTotal.isZero()) throw ReaccrualRefused{ReaccrualOutcome::NothingToAccrue};
 
         r.THKFISNO = c.nextGeneratorValue(QStringLiteral("THKFISNO"));
-        // Only the tax year's declarations move: those of other years under the old number
-        // keep it, as this voucher carries no lines of theirs.
-        // They say how this voucher carries the contribution, not how their run's did.
-        r.moved = c.exec(QStringLiteral("UPDATE BEYAN SET THKFISNO=:NEW, KVSEKIL=:KS WHERE MUKNO=:MN AND THKFISNO=:OLD"
-                                        " AND YIL=:YL"),
-                         {{"NEW", r.THKFISNO},
-                          {"KS", declarations::contributionShapeCode(reaccrualContributionShape(in))},
-                          {"MN", in.MUKNO},
-                          {"OLD", in.slipNo},
-                          {"YL", in.taxYear}});
-        const QList<ReaccrualDeclaration> moved = readDeclarations(c, in.MUKNO, r.THKFISNO, in.taxYear);
-        if (r.moved != before.size() || moved.size() != before.size()) {
-            r.outcome = ReaccrualOutcome::MovedMeanwhile;
-            return r;
-        }
-
-        const shell::RateCache rates(c);
-        const shell::CalculationSettings calc = settings.calculationSettings();
-        // As the settings row names them now, in this unit (shell::GlobalSettings::withAccountsAsStored).
-        const shell::SettingsRow stored = settings.withAccountsAsStored(c).ETANIM;
-        const ReaccrualAccounts accounts{{stored.BN, stored.A1, stored.A2}, stored.KV};
-        r.lines = reaccrualLines(in, moved, contribution, accounts, [&](const QString& code, Money amount) {
-            return shell::KDVHESAPLA(rates, calc, code, amount);
-        });
-        // The extra rows' accounts as the window listed them when it opened: one gone since is
-        // refused, never written under.
-        QStringList extraAccounts;
-        for (const ExtraAccrualLine& e : in.extraLines)
-            if (!e.TUTAR.isZero()) extraAccounts << e.YHKOD.left(2);
-        ledger::requireOfferedAccountsHeld(c, extraAccounts);
-        if (hooks.beforeLine)
-            for (int index = 0; index < r.lines.size(); ++index) hooks.beforeLine(index);
-        VoucherHeader header;
-        header.THKFISNO = r.THKFISNO;
-        header.TEKSICNO = r.TEKSICNO;
-        header.MUKNO = in.MUKNO;
-        header.THSDUR = QStringLiteral("A");
-        header.TARIH = in.voucherDate;
-        header.DUZ = in.DUZ;
-        header.ACIK = in.ACIK;
-        header.THKTUR = QStringLiteral("1");
-        header.USRNO = settings.LoggedInUserNo;
-        // The header's total is the exact sum of the lines it is stored with.
-        r.voucherTotal = ledger::addVoucher(c, header, r.lines).TUTAR;
+        const QList<ReaccrualDeclaration> moved = moveDeclarations(c, in, before, r);
+        writeVoucher(c, settings, in, moved, contribution, hooks, r);
         shell::IZLKAYIT(c, now, settings,
                         shell::AuditRecord{QStringLiteral("Mük.No:%1 B.Yılı:%2 Thk.No:%3 Tutarı:%4")
                                                .arg(in.MUKNO)
@@ -379,6 +396,9 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
                                            QStringLiteral("BEYAN KAY."), QStringLiteral("Y"), in.MUKNO, 0});
         unit.commit();
         r.outcome = ReaccrualOutcome::Saved;
+    } catch (const ReaccrualRefused& refused) {
+        r.outcome = refused.outcome;
+        r.message = refused.message;
     } catch (const std::exception& e) {
         r = ReaccrualResult{ReaccrualOutcome::Failed, 0, r.TEKSICNO, 0, {}, {}, {}, db::withReason({}, e), {}};
     }

@@ -666,7 +666,8 @@ void TFRMTAHAK::keepAfterRefusedSave(const SaveResult& result)
     // voucher again to see what the other desk did; a line's account gone meanwhile, the clerk
     // picks another for it.
     if (result.outcome == SaveOutcome::NoLines || result.outcome == SaveOutcome::Failed ||
-        result.outcome == SaveOutcome::ChangedMeanwhile || result.outcome == SaveOutcome::UnknownAccount)
+        result.outcome == SaveOutcome::ChangedMeanwhile || result.outcome == SaveOutcome::UnknownAccount ||
+        result.outcome == SaveOutcome::OtherPerson)
         return;
     if (result.HARNO != 0) refreshLine(result.HARNO);
     if (mode_ == 1) {

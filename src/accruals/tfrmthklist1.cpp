@@ -101,8 +101,9 @@ void TFRMTHKLIST1::SORGULA()
 
 void TFRMTHKLIST1::computeTotal()
 {
-    const TaxpayerListFilter f = filter();
-    totalAside([f](db::Connection& c) { return taxpayerListTotal(c, f); });
+    // The total of the rows shown, as they were read: a reading made now would sum another
+    // snapshot, or another filter chosen since.
+    STTOPTHK->setText(taxpayerRowsTotal(rows_).toDisplay());
 }
 
 void TFRMTHKLIST1::openDetail(int row)

@@ -256,9 +256,8 @@ void TFRMTHKLIST2::SORGULA()
 void TFRMTHKLIST2::computeTotal()
 {
     if (!listed_) return;
-    // The total sums the whole selection (a year's vouchers): read aside, as every long read.
-    const DispatchFilter f = *listed_;
-    totalAside([f](db::Connection& c) { return dispatchTotal(c, f); });
+    // The total of the rows shown, as they were read (the list holds its whole selection).
+    STTOPTHK->setText(totalOf(rows_, [](const DispatchRow& r) { return r.TOPTHK; }).toDisplay());
 }
 
 void TFRMTHKLIST2::BTICMALClick()

@@ -78,8 +78,8 @@ void TFRMTHKLIST3::SORGULA()
 
 void TFRMTHKLIST3::computeTotal()
 {
-    const VoucherListFilter f = filter();
-    totalAside([f](db::Connection& c) { return voucherListTotal(c, f); });
+    // The total of the rows shown, as they were read (TFRMTHKLIST1::computeTotal).
+    STTOPTHK->setText(voucherRowsTotal(rows_).toDisplay());
 }
 
 void TFRMTHKLIST3::openVoucher(int row)

@@ -249,7 +249,8 @@ QString saveMessage(const SaveResult& result)
     case SaveOutcome::NoLines: return kNoLinesMessage;
     case SaveOutcome::LineFrozen: return lineGuardMessage(result.guard, result.action);
     case SaveOutcome::Transferred: return lineGuardMessage(LineGuard::Transferred, LineAction::Edit);
-    case SaveOutcome::Missing: return kSaveFailedMessage;
+    case SaveOutcome::Missing: return kVoucherGoneMessage;
+    case SaveOutcome::OtherPerson: return kOtherPersonMessage.arg(result.key.TEKSICNO).arg(result.TEKSICNO);
     case SaveOutcome::ChangedMeanwhile: return db::kChangedSinceReadMessage;
     case SaveOutcome::UnknownAccount: return declarations::kUnknownAccountMessage;
     case SaveOutcome::Failed: return result.reason.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + '\n' + result.reason;
@@ -273,9 +274,16 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
     if (linesTotal(draft.lines).isZero()) return {SaveOutcome::NoLines};
     try {
         db::Transaction unit(c);
-        // The taxpayer and his person held first: a delete or renumbering of either on another
-        // desk waits for this unit, or refuses it (registry/held_taxpayer.h).
-        registry::holdTaxpayer(c, key.MUKNO, key.TEKSICNO);
+        // The taxpayer held first, by his number: a delete or renumbering of him or his person on
+        // another desk waits for this unit, or refuses it (registry/held_taxpayer.h). A stored
+        // voucher may carry another registry number than his; it is held by its own numbers
+        // below. A new one is written under his person as the held row names it.
+        const qint64 person = registry::holdTaxpayerPerson(c, key.MUKNO);
+        if (draft.isNew && person != key.TEKSICNO) {
+            SaveResult r{SaveOutcome::OtherPerson};
+            r.TEKSICNO = person;
+            throw Refused{r};
+        }
         if (!draft.isNew && draft.headerAsRead) {
             // The voucher and its lines as they are now, held until the unit ends, against them as
             // the window read them: what another desk changed, paid, deleted or added meanwhile is
@@ -353,7 +361,9 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
         r.total = total;
         return r;
     } catch (const Refused& refused) {
-        return refused.result;
+        SaveResult r = refused.result;
+        r.key = key;
+        return r;
     } catch (const db::DbError& e) {
         SaveResult failed{SaveOutcome::Failed};
         failed.reason = db::withReason(QString(), e);

@@ -84,7 +84,8 @@ enum class SaveOutcome {
     NoLines,      // "DİKKAT! Tahakkuk Hareketi Girmelisiniz"
     LineFrozen,   // a line was frozen meanwhile (guard and HARNO say which)
     Transferred,  // the voucher was transferred meanwhile
-    Missing,      // the voucher of a change is gone
+    Missing,      // the voucher of a change is gone (deleted, or its numbers changed, meanwhile)
+    OtherPerson,  // a new voucher under a registry number the taxpayer is not under (any more)
     ChangedMeanwhile,   // another desk changed the voucher or its lines since the window read them
                         // (db::kChangedSinceReadMessage)
     UnknownAccount,     // a line's account was given a new code or deleted since the window offered
@@ -100,11 +101,20 @@ struct SaveResult {
     qint64 HARNO = 0;
     Money total;
     QString reason;   // Failed: why the database refused, a line of its own under the message
+    VoucherKey key;          // the voucher the save was for
+    qint64 TEKSICNO = 0;     // OtherPerson: the registry number the taxpayer is under now
 };
 QString saveMessage(const SaveResult& result);
 
 inline const QString kNoLinesMessage = QStringLiteral("DİKKAT! Tahakkuk Hareketi Girmelisiniz");
 inline const QString kSaveFailedMessage = QStringLiteral("DİKKAT! Bilinmeyen bir hata oluştuğundan kayıt yapılamadı.");
+inline const QString kVoucherGoneMessage = QStringLiteral(
+    "DİKKAT! Tahakkuk Fişi başka bir masada silinmiş ya da numaraları değiştirilmiş; kayıt yapılamadı. "
+    "Fişi yeniden açıp tekrar deneyiniz.");
+// "%1": the registry number the screen was opened with, "%2": the one the taxpayer is under.
+inline const QString kOtherPersonMessage = QStringLiteral(
+    "DİKKAT! Mükellef %1 Nolu sicile kayıtlı değil, %2 Nolu sicile kayıtlıdır; yeni tahakkuk fişi mükellefin "
+    "kendi siciline yazılır. Mükellefi yeniden seçip tekrar deneyiniz.");
 inline const QString kDeclarationVoucherWarning =
     QStringLiteral("DİKKAT! Bu Fiş Beyan İşlemiyle Oluşturulmuştur Değiştiremezsiniz");
 
@@ -112,7 +122,10 @@ inline const QString kDeclarationVoucherWarning =
 // address + " Fiş No:" + number + " Tar:" + date + " Açık:" + description + " Tut:" + total.
 QString saveAuditText(const TaxpayerPanel& panel, const VoucherHeader& header, const Money& total);
 
-// F5 of the voucher screen, one unit of work. The change of a stored voucher read by the window
+// F5 of the voucher screen, one unit of work. The taxpayer is held first by his number (gone:
+// registry::kTaxpayerGoneMessage); a new voucher must be under his person as the held row names
+// it (OtherPerson otherwise), a stored one is held by its own numbers, whatever registry number it
+// carries (Missing when it is gone). The change of a stored voucher read by the window
 // (`headerAsRead`) first holds the voucher and its lines and compares them with them as read
 // (db::rowSinceRead): any difference refuses the save, as Transferred, as LineFrozen for a line
 // the clerk changed or took off that is frozen now, and as ChangedMeanwhile otherwise (a line

@@ -302,17 +302,8 @@ DispatchSql listStatement(const DispatchSelection& sel, DispatchOrder order)
 DispatchSql totalStatement(const DispatchSelection& sel)
 {
     const SqlConditions c = dispatchConditions(sel, DispatchStatement::Total);
-    return {QStringLiteral("SELECT SUM(TUTAR) TOPTHS FROM TAHSIL TH\nJOIN SICIL S ON(S.TEKSICNO=TH.TEKSICNO)\n") +
+    return {QStringLiteral("SELECT TH.ODTUR,TH.TUTAR FROM TAHSIL TH\nJOIN SICIL S ON(S.TEKSICNO=TH.TEKSICNO)\n") +
                 mergedWhere(QStringLiteral("WHERE TH.THSTUR='N'"), c) + registryPlan(sel, false),
-            c.params};
-}
-
-DispatchSql typeTotalsStatement(const DispatchSelection& sel)
-{
-    const SqlConditions c = dispatchConditions(sel, DispatchStatement::TypeTotals);
-    return {QStringLiteral("SELECT ODTUR,SUM(TUTAR) TOPTHS FROM TAHSIL TH\nJOIN SICIL S ON(S.TEKSICNO=TH.TEKSICNO)\n") +
-                mergedWhere(QStringLiteral("WHERE TH.THSTUR='N'"), c) + QStringLiteral("\nGROUP BY ODTUR") +
-                registryPlan(sel, true),
             c.params};
 }
 
@@ -376,6 +367,11 @@ DispatchSql pastYearsStatement(const DispatchSelection& sel, const QString& TUR,
 QString dispatchName(const QString& ACIK, const QString& ADSOY)
 {
     return ACIK.startsWith(QLatin1Char('-')) ? QStringLiteral("GENEL") + ACIK : ADSOY;
+}
+
+Money DispatchListRow::taken() const
+{
+    return ledger::takenAmount(TOPTHS);
 }
 
 QString DispatchListRow::BILGI() const
@@ -448,72 +444,32 @@ QList<DispatchListRow> dispatchList(db::Connection& connection, const DispatchSe
 
 Money dispatchTotal(db::Connection& connection, const DispatchSelection& sel)
 {
-    const DispatchSql s = totalStatement(sel);
-    return Money::fromVariant(connection.scalar(s.sql, s.params));
-}
-
-namespace {
-
-QStringList knownPaymentTypeLetters()
-{
-    QStringList letters;
-    for (const auto& p : kPaymentTypes) letters << QLatin1String(p.letter);
-    // In the order the grouped statement gives its groups.
-    letters.sort();
-    return letters;
-}
-
-} // namespace
-
-DispatchSql typeTotalsByLetterStatement(const DispatchSelection& sel)
-{
-    const SqlConditions c = dispatchConditions(sel, DispatchStatement::TypeTotals);
-    // A type's sum is NULL only when none of its vouchers is selected (COALESCE keeps a voucher
-    // without an amount from hiding its type); the second count tells whether every selected
-    // voucher is of a known type.
-    const QStringList letters = knownPaymentTypeLetters();
-    QString columns = QStringLiteral("COUNT(*) N,COUNT(CASE WHEN ODTUR IN ('") + letters.join(QStringLiteral("','")) +
-                      QStringLiteral("') THEN 1 END) NK");
-    for (const QString& letter : letters)
-        columns += QStringLiteral(",SUM(CASE WHEN ODTUR='%1' THEN COALESCE(TUTAR,0) END) T%1").arg(letter);
-    return {QStringLiteral("SELECT ") + columns +
-                QStringLiteral(" FROM TAHSIL TH\nJOIN SICIL S ON(S.TEKSICNO=TH.TEKSICNO)\n") +
-                mergedWhere(QStringLiteral("WHERE TH.THSTUR='N'"), c) + registryPlan(sel, false),
-            c.params};
+    return dispatchTotals(connection, sel).total;
 }
 
 QList<PaymentTypeTotal> dispatchTypeTotals(db::Connection& connection, const DispatchSelection& sel)
 {
-    // The known payment types' sums in one pass without grouping: grouping a year's vouchers
-    // sorts all of them, which costs more than reading them. Only when vouchers of another
-    // payment type are among them does the grouped statement run, so that each type still gets
-    // its own line.
-    QList<PaymentTypeTotal> totals;
-    {
-        const DispatchSql s = typeTotalsByLetterStatement(sel);
-        auto q = connection.prepare(s.sql);
-        q.bind(s.params).exec();
-        if (!q.next()) return totals;
-        if (q.value(0).toLongLong() == q.value(1).toLongLong()) {
-            const QStringList letters = knownPaymentTypeLetters();
-            for (int i = 0; i < letters.size(); ++i)
-                if (!q.value(2 + i).isNull()) totals.append({letters[i], Money::fromVariant(q.value(2 + i))});
-            return totals;
-        }
-    }
-    totals.clear();
-    const DispatchSql s = typeTotalsStatement(sel);
-    auto q = connection.prepare(s.sql);
-    q.bind(s.params).exec();
-    while (q.next()) totals.append({q.value(0).toString(), Money::fromVariant(q.value(1))});
-    return totals;
+    return dispatchTotals(connection, sel).byType;
 }
 
 DispatchTotals dispatchTotals(db::Connection& connection, const DispatchSelection& sel)
 {
+    // Each voucher as its receipt took it, summed here: rounded by the engine over a sum, four
+    // receipts of 10.005 (each 10,01) made 40,02. One narrow pass, no grouping: grouping a year's
+    // vouchers sorts all of them.
+    const DispatchSql s = totalStatement(sel);
+    auto q = connection.prepare(s.sql);
+    q.bind(s.params).exec();
+    std::map<QString, Money> byType;
     DispatchTotals t;
-    t.byType = dispatchTypeTotals(connection, sel);
-    for (const PaymentTypeTotal& p : t.byType) t.total += p.TOPTHS;
+    while (q.next()) {
+        const Money stored = Money::fromVariant(q.value(1));
+        const Money taken = ledger::takenAmount(stored);
+        byType[q.value(0).toString()] += taken;
+        t.total += taken;
+        t.stored += stored;
+    }
+    for (const auto& [ODTUR, total] : byType) t.byType.append({ODTUR, total});
     return t;
 }
 
@@ -795,7 +751,9 @@ CollectionDispatch collectionSummary(db::Connection& connection, const DispatchS
     // What accounting receives: the vouchers less the postings the transfer takes back.
     d.ThsNetTotal = (d.ThsSummaryTotal - d.ThsRefundTotal - d.ThsReversalTotal).roundedToCents();
     // Compared whatever RSOR says: the list's total label may not have been computed yet.
-    d.listTotal = dispatchTotals(connection, sel).total;
+    const DispatchTotals listed = dispatchTotals(connection, sel);
+    d.listTotal = listed.total;
+    d.listStored = listed.stored;
     d.STKUL = sel.userChosen ? sel.userText : QStringLiteral("TÜMÜ");
     return d;
 }

@@ -107,12 +107,10 @@ struct DispatchSql {
 };
 
 DispatchSql listStatement(const DispatchSelection& selection, DispatchOrder order);
+// The payment type and amount of each voucher of the list, narrow and unsorted: the list's total
+// and its totals by payment type add up what each receipt took (ledger::takenAmount), so they are
+// summed here, not by the engine.
 DispatchSql totalStatement(const DispatchSelection& selection);
-DispatchSql typeTotalsStatement(const DispatchSelection& selection);
-// The per-type totals of the known payment types without grouping (a sum per type, the count of
-// all vouchers and of those of a known type); dispatchTypeTotals falls back on the grouped
-// statement when vouchers of another type are selected.
-DispatchSql typeTotalsByLetterStatement(const DispatchSelection& selection);
 DispatchSql receiptRangeStatement(const DispatchSelection& selection);
 // The summary's rows with the past-year principal in the same statement: one row per voucher and
 // account, so that each voucher's share is rounded on its own.
@@ -135,8 +133,10 @@ struct DispatchListRow {
     QString ADSOY;
     QString KURUM;
     QString THSTUR;
-    Money TOPTHS;
+    Money TOPTHS;   // the voucher's TUTAR as stored
     QString ACIK;
+    // What the row shows and the print adds up: what its receipt took (ledger::takenAmount).
+    Money taken() const;
     // What the name column shows: "GENEL" followed by the description when it begins with "-",
     // else the payer's name.
     QString BILGI() const;
@@ -159,20 +159,23 @@ QList<DispatchListRow> dispatchList(db::Connection& connection, const DispatchSe
 // a year's list is never held whole; false from `take` stops the read (and this returns false).
 bool forEachDispatchRow(db::Connection& connection, const DispatchSelection& selection, DispatchOrder order,
                         const std::function<bool(const DispatchListRow&)>& take);
-// ALTTOPLAM: the total of the listed vouchers.
+// ALTTOPLAM: the total of the listed vouchers, each as its receipt took it.
 Money dispatchTotal(db::Connection& connection, const DispatchSelection& selection);
 
 struct PaymentTypeTotal {
     QString ODTUR;
     Money TOPTHS;
 };
-// ALTTOPLAM1: the totals by payment type, in the order of the letters.
+// ALTTOPLAM1: the totals by payment type, in the order of the letters, each voucher as its
+// receipt took it.
 QList<PaymentTypeTotal> dispatchTypeTotals(db::Connection& connection, const DispatchSelection& selection);
 
 // The total of the listed vouchers and its parts by payment type from one statement (the two
-// statements of the list over a year's selection would each walk the payer join).
+// statements of the list over a year's selection would each walk the payer join): each voucher as
+// its receipt took it, and the vouchers' amounts as stored.
 struct DispatchTotals {
     Money total;
+    Money stored;
     QList<PaymentTypeTotal> byType;
 };
 DispatchTotals dispatchTotals(db::Connection& connection, const DispatchSelection& selection);
@@ -305,9 +308,11 @@ struct CollectionDispatch {
     Money ThsNetTotal;
     PaymentTypeTotals typeTotals;
     QString STKUL;
-    // The total of the selection's normal vouchers (the list's total), against which the rows
-    // are checked.
+    // The total of the selection's normal vouchers as the list shows it (each as its receipt took
+    // it), against which the summary's total is checked, and the same vouchers as stored, against
+    // which their lines are.
     Money listTotal;
+    Money listStored;
     // What the vouchers of each payment type post: the sum of their shares (the rows are made of
     // each voucher's shares of the transfer, rounded over its accounts together:
     // ledger::voucherShares).
@@ -325,9 +330,11 @@ struct CollectionDispatch {
 
     Money CollectionInstalmentTotal() const { return ThsInstalmentTotal; }
     Money CollectionGrandTotal() const { return ThsSummaryTotal; }
-    // The rows do not add up to the list's vouchers: some voucher differs from its lines or a
-    // line is on an account the summary cannot name. Instalment vouchers are in neither.
-    bool mismatch() const { return listTotal != linesStored; }
+    // The summary's warning: the list's total and the summary's total of its vouchers differ as
+    // shown (both add up what each receipt took), or the rows do not add up to the list's
+    // vouchers as stored (some voucher differs from its lines or a line is on an account the
+    // summary cannot name). Instalment vouchers are in neither.
+    bool mismatch() const { return listTotal != TOPTHS || listStored != linesStored; }
 };
 
 // The summary rows with their past-year principal (one grouped statement), the column totals,

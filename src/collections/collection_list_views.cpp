@@ -1,4 +1,5 @@
 #include "collections/collection_list_views.h"
+#include "ledger/sql_money.h"
 #include "common/codes.h"
 
 #include "collections/collection_check.h"
@@ -19,10 +20,13 @@ Money moneyOf(const QVariant& v)
     return Money::fromVariant(v);
 }
 
-// Sums of money columns are taken exactly, not as a sum of doubles.
-QString exactSum(const QString& column)
+// Sums of money columns are taken exactly, not as a sum of doubles: the columns' amounts of a row
+// added, summed over the rows, read as the ledger's exact sum (ledger::sql::moneySum).
+QString exactSum(const QStringList& columns)
 {
-    return QStringLiteral("COALESCE(SUM(CAST(%1 AS NUMERIC(18,4))),0)").arg(column);
+    QStringList terms;
+    for (const QString& column : columns) terms << ledger::sql::moneyOrZero(column);
+    return ledger::sql::moneySum(terms.join(QLatin1Char('+')));
 }
 
 // The first `count` rows of a statement. A page never skips rows by their count: it goes on after
@@ -247,7 +251,7 @@ std::optional<QDate> dayListDate(const QString& text)
 DayListSize dayListSize(db::Connection& c, const DayListFilter& f)
 {
     const DayListSql s = dayListSql(f);
-    auto q = c.prepare(QStringLiteral("SELECT COUNT(*),") + exactSum(QStringLiteral("T.TUTAR")) +
+    auto q = c.prepare(QStringLiteral("SELECT COUNT(*),") + exactSum({QStringLiteral("T.TUTAR")}) +
                        QStringLiteral(" FROM TAHSIL T") + s.where);
     q.bind(s.params).exec();
     DayListSize size;
@@ -417,7 +421,7 @@ QList<UnpaidVoucherRow> unpaidVouchers(db::Connection& c, qint64 TEKSICNO, qint6
     if (TEKSICNO <= 0 && MUKNO <= 0) return rows;
     // The lines are joined by the voucher's own key: a line of another revenue type or taxpayer
     // that shares the voucher number is never summed.
-    auto q = c.prepare(QStringLiteral("SELECT T.THSDUR,T.THKFISNO,T.TARIH,T.ACIK,") + exactSum(QStringLiteral("TH.TUTAR+TH.KDV")) +
+    auto q = c.prepare(QStringLiteral("SELECT T.THSDUR,T.THKFISNO,T.TARIH,T.ACIK,") + exactSum({QStringLiteral("TH.TUTAR"), QStringLiteral("TH.KDV")}) +
                        QStringLiteral(" TUT FROM TAHAK T JOIN THKTHS TH ON(TH.TUR=T.TUR AND TH.TEKSICNO=T.TEKSICNO AND"
                                       " TH.MUKNO=T.MUKNO AND TH.THKFISNO=T.THKFISNO)"
                                       " WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSN AND T.MUKNO=:AB AND COALESCE(TH.THSFISNO,0)=0"
@@ -474,8 +478,7 @@ QList<UnpaidVoucherRow> unpaidVouchers(db::Connection& c, qint64 TEKSICNO, qint6
 
 Money openAccrualTotal(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
 {
-    return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum(QStringLiteral("TUTAR")) + QStringLiteral("+") +
-                                exactSum(QStringLiteral("KDV")) +
+    return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum({QStringLiteral("TUTAR"), QStringLiteral("KDV")}) +
                                 QStringLiteral(" FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:AB"
                                                " AND COALESCE(THSFISNO,0)=0"),
                             {{"TSN", TEKSICNO}, {"AB", MUKNO}}));
@@ -513,20 +516,19 @@ Money collectedTotal(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, int year)
     QString where = QStringLiteral(" WHERE TEKSICNO=:TSN AND TUR=" ZERPA_OWN_TUR " AND MUKNO=:AB AND THSFISNO>0");
     db::Params p{{"TSN", TEKSICNO}, {"AB", MUKNO}};
     addYearRange(where, p, QStringLiteral("TARIH"), year);
-    return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum(QStringLiteral("TUTAR")) + QStringLiteral(" FROM TAHSIL") + where, p));
+    return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum({QStringLiteral("TUTAR")}) + QStringLiteral(" FROM TAHSIL") + where, p));
 }
 
 Money collectedOn(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, const QDate& day)
 {
-    return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum(QStringLiteral("TUTAR")) +
+    return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum({QStringLiteral("TUTAR")}) +
                                 QStringLiteral(" FROM TAHSIL WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MK AND TARIH=:TR"),
                             {{"TSN", TEKSICNO}, {"MK", MUKNO}, {"TR", day}}));
 }
 
 Money receiptLinesTotal(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
 {
-    return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum(QStringLiteral("TUTAR")) + QStringLiteral("+") +
-                                exactSum(QStringLiteral("KDV")) + QStringLiteral("+") + exactSum(QStringLiteral("GEC")) +
+    return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum({QStringLiteral("TUTAR"), QStringLiteral("KDV"), QStringLiteral("GEC")}) +
                                 QStringLiteral(" FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:AB AND MAKNO>0"),
                             {{"TSN", TEKSICNO}, {"AB", MUKNO}}));
 }

@@ -317,6 +317,7 @@ QString saveMessage(const SaveResult& r)
     switch (r.outcome) {
     case SaveOutcome::Saved: return {};
     case SaveOutcome::NoLines: return kNoLinesMessage;
+    case SaveOutcome::BelowZero: return kBelowZeroMessage;
     case SaveOutcome::ReceiptNumberUsed: return kReceiptUsedMessage;
     case SaveOutcome::DocumentNumberUsed: return kDocumentUsedMessage;
     case SaveOutcome::DepositTooSmall: return kDepositBelowTotalMessage;
@@ -348,45 +349,102 @@ shell::AuditRecord saveAuditRecord(const CollectionDraft& d, qint64 THSFISNO, qi
             d.isNew ? QStringLiteral("Y") : QStringLiteral("D"), THSFISNO, number};
 }
 
+namespace {
+
+// The draft's own checks, before any number is drawn: a total of nothing or below zero, a deposit
+// that does not cover it, no date or payment type, a number box that cannot be used, a line picked
+// twice. Saved when the save may go on; `twice` names the lines picked twice.
+SaveOutcome checkDraft(const CollectionDraft& d, Money total, QStringList& twice)
+{
+    if (total.isZero()) return SaveOutcome::NoLines;
+    // A receipt cannot take an amount below zero: a credit line goes with debts that cover it.
+    if (total < Money()) return SaveOutcome::BelowZero;
+    if (d.deposit > Money() && d.deposit < total) return SaveOutcome::DepositTooSmall;
+    if (!d.TARIH.isValid() || paymentTypeIndex(d.ODTUR) < 0 || (!d.isNew && d.THSFISNO <= 0)) return SaveOutcome::BadInput;
+    // The dialog is offered only for the types that may use a deposit.
+    if (d.deposit > Money() && !mayUseDeposit(d.ODTUR)) return SaveOutcome::BadInput;
+    const std::optional<qint64> typed = readNumberBox(d.numberText);
+    if (typed && *typed == 0) return SaveOutcome::BadInput;
+    // An emptied number box on a change would leave the voucher without its number.
+    if (!typed && !d.isNew) return SaveOutcome::BadInput;
+    // A line picked twice would be paid twice in the total.
+    QSet<QPair<qint64, qint64>> seen;
+    for (const PickedRow& row : d.picked) {
+        if (row.THKFISNO <= 0 || row.HARNO <= 0) continue;
+        const auto key = lineKey(row.THKFISNO, row.HARNO);
+        if (seen.contains(key)) twice << lineName(row);
+        seen.insert(key);
+    }
+    return twice.isEmpty() ? SaveOutcome::Saved : SaveOutcome::LinesNotOpen;
+}
+
+// The save's unit run until it ends: again after another desk held the taxpayer or his deposit
+// rows, and after another desk took a drawn document number at the same moment. `r` carries the
+// total and whether a receipt number was drawn.
+SaveResult runSave(db::Connection& c, const shell::GlobalSettings& settings, const CollectionDraft& d,
+                   const QDateTime& now, const SaveHooks& hooks, qint64 number, bool drawDocument, SaveResult r)
+{
+    int depositAttempts = 0;
+    int taxpayerAttempts = 0;
+    r.number = number;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            SaveResult done = saveOnce(c, settings, d, now, hooks, number, drawDocument, r.total);
+            done.numberDrawn = r.numberDrawn;
+            return done;
+        } catch (const Stop& stop) {
+            r.outcome = stop.outcome;
+            r.lines = stop.lines;
+            r.depositAvailable = stop.depositAvailable;
+            r.reason = stop.reason;
+            return r;
+        } catch (const TaxpayerHeld& held) {
+            // Two cashiers at one taxpayer take turns; a registry change held for longer is
+            // said as the race it is.
+            if (++taxpayerAttempts < kDepositAttempts) continue;
+            r.outcome = SaveOutcome::TaxpayerChanged;
+            r.error = held.reason;
+            return r;
+        } catch (const TaxpayerChanged& changed) {
+            r.outcome = SaveOutcome::TaxpayerChanged;
+            r.error = changed.reason;
+            return r;
+        } catch (const DepositHeld& held) {
+            if (++depositAttempts < kDepositAttempts) continue;
+            // Another desk kept the taxpayer's deposit for good: its race, lost like a line's.
+            r.outcome = SaveOutcome::LinesNotOpen;
+            r.lines = linesTakenElsewhere(c, d);
+            r.reason = held.reason;
+            return r;
+        } catch (const db::DbError& e) {
+            if (drawDocument && attempt + 1 < kDocumentDraws && isDocumentKeyViolation(e.detail())) continue;
+            // Another desk held or changed a row the save needed, at whichever statement: the
+            // race is lost, and the cashier is told which lines, as when the marks meet it.
+            if (isLockConflict(e)) {
+                r.outcome = SaveOutcome::LinesNotOpen;
+                r.lines = linesTakenElsewhere(c, d);
+                r.reason = e.reason();
+                return r;
+            }
+            r.outcome = SaveOutcome::Failed;
+            r.error = e.message();
+            return r;
+        }
+    }
+}
+
+} // namespace
+
 SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings, const CollectionDraft& d,
                        const QDateTime& now, const SaveHooks& hooks)
 {
     SaveResult r;
     r.total = voucherTotal(d.picked);
-    if (r.total.isZero()) {
-        r.outcome = SaveOutcome::NoLines;
-        return r;
-    }
-    if (d.deposit > Money() && d.deposit < r.total) {
-        r.outcome = SaveOutcome::DepositTooSmall;
-        return r;
-    }
-    r.outcome = SaveOutcome::BadInput;
-    if (!d.TARIH.isValid() || paymentTypeIndex(d.ODTUR) < 0 || (!d.isNew && d.THSFISNO <= 0)) return r;
-    // The dialog is offered only for the types that may use a deposit.
-    if (d.deposit > Money() && !mayUseDeposit(d.ODTUR)) return r;
-    const std::optional<qint64> typed = readNumberBox(d.numberText);
-    if (typed && *typed == 0) return r;
-    // An emptied number box on a change would leave the voucher without its number.
-    if (!typed && !d.isNew) return r;
-    {
-        // A line picked twice would be paid twice in the total.
-        QSet<QPair<qint64, qint64>> seen;
-        QStringList twice;
-        for (const PickedRow& row : d.picked) {
-            if (row.THKFISNO <= 0 || row.HARNO <= 0) continue;
-            const auto key = lineKey(row.THKFISNO, row.HARNO);
-            if (seen.contains(key)) twice << lineName(row);
-            seen.insert(key);
-        }
-        if (!twice.isEmpty()) {
-            r.outcome = SaveOutcome::LinesNotOpen;
-            r.lines = twice;
-            return r;
-        }
-    }
+    r.outcome = checkDraft(d, r.total, r.lines);
+    if (r.outcome != SaveOutcome::Saved) return r;
 
     const bool receipt = keepsReceiptNumber(d.ODTUR);
+    const std::optional<qint64> typed = readNumberBox(d.numberText);
     qint64 number = typed.value_or(0);
     if (!typed && receipt) {
         // The number is recorded as unused in the unit that draws it: a desk that dies inside
@@ -408,58 +466,7 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
         }
         r.numberDrawn = true;
     }
-    const bool drawDocument = !typed && !receipt;
-    int depositAttempts = 0;
-    int taxpayerAttempts = 0;
-    for (int attempt = 0;; ++attempt) {
-        try {
-            SaveResult done = saveOnce(c, settings, d, now, hooks, number, drawDocument, r.total);
-            done.numberDrawn = r.numberDrawn;
-            return done;
-        } catch (const Stop& stop) {
-            r.outcome = stop.outcome;
-            r.lines = stop.lines;
-            r.depositAvailable = stop.depositAvailable;
-            r.reason = stop.reason;
-            r.number = number;
-            return r;
-        } catch (const TaxpayerHeld& held) {
-            // Two cashiers at one taxpayer take turns; a registry change held for longer is
-            // said as the race it is.
-            if (++taxpayerAttempts < kDepositAttempts) continue;
-            r.outcome = SaveOutcome::TaxpayerChanged;
-            r.error = held.reason;
-            r.number = number;
-            return r;
-        } catch (const TaxpayerChanged& changed) {
-            r.outcome = SaveOutcome::TaxpayerChanged;
-            r.error = changed.reason;
-            r.number = number;
-            return r;
-        } catch (const DepositHeld& held) {
-            if (++depositAttempts < kDepositAttempts) continue;
-            // Another desk kept the taxpayer's deposit for good: its race, lost like a line's.
-            r.outcome = SaveOutcome::LinesNotOpen;
-            r.lines = linesTakenElsewhere(c, d);
-            r.reason = held.reason;
-            r.number = number;
-            return r;
-        } catch (const db::DbError& e) {
-            if (drawDocument && attempt + 1 < kDocumentDraws && isDocumentKeyViolation(e.detail())) continue;
-            r.number = number;
-            // Another desk held or changed a row the save needed, at whichever statement: the
-            // race is lost, and the cashier is told which lines, as when the marks meet it.
-            if (isLockConflict(e)) {
-                r.outcome = SaveOutcome::LinesNotOpen;
-                r.lines = linesTakenElsewhere(c, d);
-                r.reason = e.reason();
-                return r;
-            }
-            r.outcome = SaveOutcome::Failed;
-            r.error = e.message();
-            return r;
-        }
-    }
+    return runSave(c, settings, d, now, hooks, number, !typed && !receipt, r);
 }
 
 shell::AuditRecord unusedReceiptAuditRecord(qint64 MAKNO, qint64 MUKNO)

@@ -16,10 +16,16 @@ namespace collections {
 
 inline const QString kNoLinesMessage = QStringLiteral("DİKKAT! Tahsilat Hareketi Girmelisiniz");
 inline const QString kSaveFailedMessage = QStringLiteral("Hata oluştuğundan kayıt işlemi yapılamadı..");
+// Our own text: a receipt cannot take an amount below zero; a credit line is taken together with
+// debts that cover it.
+inline const QString kBelowZeroMessage = QStringLiteral(
+    "DİKKAT! Tahsilat toplamı sıfırın altında olamaz. Alacak satırları, onları karşılayan borç satırlarıyla "
+    "birlikte tahsil edilmelidir.");
 
 enum class SaveOutcome {
     Saved,
     NoLines,              // the voucher total is 0
+    BelowZero,            // the voucher total is below zero (credit lines without debts to cover them)
     BadInput,             // no date, no usable number, an emptied number box on a change
     ReceiptNumberUsed,    // MAKDUR "E" and another voucher carries the receipt number
     DocumentNumberUsed,   // another voucher of the payment type carries the typed document number

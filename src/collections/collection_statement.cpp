@@ -1,4 +1,5 @@
 #include "collections/collection_statement.h"
+#include "ledger/sql_money.h"
 #include "common/codes.h"
 
 #include "accruals/voucher_entry.h"
@@ -71,11 +72,16 @@ StatementHeader readStatementHeader(db::Connection& connection, qint64 TEKSICNO)
     return h;
 }
 
+// What a receipt's lines took (amount, VAT and charge), summed exactly (ledger::sql::moneySum).
+const QString kPaidSum = ledger::sql::moneySum(ledger::sql::moneyOrZero("H.TUTAR") + "+" + ledger::sql::moneyOrZero("H.KDV") +
+                                               "+" + ledger::sql::moneyOrZero("H.GEC"));
+
 StatementSql statementListStatement(const StatementFilter& filter)
 {
     const Conditions c = conditionsOf(filter);
     return {QStringLiteral("SELECT H.TEKSICNO,H.MUKNO,H.THSFISNO,H.MAKNO,H.BELGENO,T.ODTUR,T.TARIH,T.ACIK,T.THSTUR,"
-                           "T.VEZNO,V.VEZNE,SUM(H.TUTAR+H.KDV+H.GEC) TUTAR ") +
+                           "T.VEZNO,V.VEZNE,") +
+                kPaidSum + QStringLiteral(" TUTAR ") +
                 kFrom + QStringLiteral("LEFT JOIN VEZNE V ON V.VEZNO=T.VEZNO\n") + c.text +
                 QStringLiteral("\nGROUP BY H.TEKSICNO,H.MUKNO,H.THSFISNO,H.MAKNO,H.BELGENO,T.ODTUR,T.TARIH,T.ACIK,"
                                "T.THSTUR,T.VEZNO,V.VEZNE\nORDER BY T.TARIH DESC"),
@@ -85,7 +91,7 @@ StatementSql statementListStatement(const StatementFilter& filter)
 StatementSql statementTotalStatement(const StatementFilter& filter)
 {
     const Conditions c = conditionsOf(filter);
-    return {QStringLiteral("SELECT SUM(H.TUTAR+H.KDV+H.GEC) TUTAR ") + kFrom + c.text, c.params};
+    return {"SELECT " + kPaidSum + QStringLiteral(" TUTAR ") + kFrom + c.text, c.params};
 }
 
 QList<StatementRow> collectionStatement(db::Connection& connection, const StatementFilter& filter)

@@ -3,6 +3,7 @@
 
 #include "collections/collection_offer.h"
 #include "definitions/stationery_layouts.h"
+#include "ledger/transfer_stamps.h"
 #include "platform/db/connection.h"
 #include "shell/printed_amounts.h"
 
@@ -56,8 +57,12 @@ QString receiptAmount(Money amount, int width)
 
 QString receiptWords(Money amount)
 {
+    const Money taken = ledger::takenAmount(amount);
+    // A voucher below zero, saved before the desk refused such a total, prints "Eksi" and the
+    // words of what it gave back, rather than no receipt at all.
+    if (taken < Money()) return QStringLiteral("Eksi ") + receiptWords(-taken);
     // "#.00": no whole digits for an amount below one lira, a decimal comma, two decimals.
-    QString text = amount.roundedToCents().toPlain(2).replace(QLatin1Char('.'), QLatin1Char(','));
+    QString text = taken.toPlain(2).replace(QLatin1Char('.'), QLatin1Char(','));
     if (text.startsWith(QLatin1String("0,"))) text.remove(0, 1);
     return shell::AmountInWords(text);
 }

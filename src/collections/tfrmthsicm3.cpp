@@ -159,6 +159,7 @@ void TFRMTHSICM3::transfer()
     handover.ThsSummaryTotal = summary_.TOPTHS;
     handover.ThsNetTotal = summary_.TOPTHS;
     handover.listTotal = summary_.TOPTHS;
+    handover.listStored = summary_.TOPTHS;
     handover.linesStored = summary_.TOPTHS;
     handover.STKUL = selection_.userChosen ? selection_.userText : QStringLiteral("TÜMÜ");
     handOver(handover, handover.STKUL);

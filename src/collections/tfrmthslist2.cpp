@@ -230,7 +230,7 @@ void TFRMTHSLIST2::fillGrid()
               << new QStandardItem(r.TARIH.toString(QStringLiteral("dd.MM.yyyy"))) << number(r.VEZNO)
               << number(r.MAKNO) << new QStandardItem(dispatchPaymentTypeName(r.ODTUR)) << new QStandardItem(r.THSTUR)
               << new QStandardItem(r.BILGI());
-        auto* amount = new QStandardItem(r.TOPTHS.toDisplay());
+        auto* amount = new QStandardItem(r.taken().toDisplay());
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         items << amount;
         items[0]->setForeground(Qt::red);

@@ -131,7 +131,7 @@ report::Layout TQRTHSLIST2::layout(const DispatchListPrint& p) const
 void TQRTHSLIST2::addRow(report::Renderer& renderer, const DispatchListRow& r)
 {
     renderer.addRow({r.THSFISNO, r.TARIH, r.MAKNO, r.VEZNO, dispatchPaymentTypeName(r.ODTUR), r.MUKNO, r.TEKSICNO,
-                     r.BILGI(), r.TOPTHS.units(), r.TOPTHS.units(), QVariant()});
+                     r.BILGI(), r.taken().units(), r.taken().units(), QVariant()});
 }
 
 void TQRTHSLIST2::addReversalRow(report::Renderer& renderer, const ReversalRow& r)

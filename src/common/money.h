@@ -121,3 +121,14 @@ private:
 
     qint64 units_ = 0;
 };
+
+// The total a list prints under the rows it holds: each row's amount (`amount(row)`) added as
+// money. It is the rows' own sum, of the rows as they were read, never of a reading made later nor
+// of floating-point numbers. Every list that totals the rows it shows adds them through it.
+template <class Rows, class Amount>
+Money totalOf(const Rows& rows, Amount amount)
+{
+    Money total;
+    for (const auto& row : rows) total += amount(row);
+    return total;
+}

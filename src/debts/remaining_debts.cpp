@@ -1,4 +1,5 @@
 #include "debts/remaining_debts.h"
+#include "ledger/sql_money.h"
 #include "platform/db/keyset.h"
 #include "common/codes.h"
 
@@ -28,6 +29,9 @@ QString zeroOrEmpty(const QString& column)
 }
 
 const QString kOpenAmount = QStringLiteral("COALESCE(T.TUTAR, 0) + COALESCE(T.KDV, 0)");
+// The same amounts summed as a list prints them: exact, read as text (ledger::sql::moneySum).
+const QString kOpenSum =
+    ledger::sql::moneySum(ledger::sql::moneyOrZero(QStringLiteral("T.TUTAR")) + "+" + ledger::sql::moneyOrZero(QStringLiteral("T.KDV")));
 
 // The voucher's date of a line without a due date, from which its charge runs; read only for such
 // lines, so the dated lines (nearly all) cost no look-up.
@@ -198,9 +202,7 @@ int streamRemainingDebts(db::Connection& connection, const DebtListFilter& filte
         c.params << qMakePair(QStringLiteral("MFROM"), QVariant(fromMUKNO))
                  << qMakePair(QStringLiteral("MTO"), QVariant(toMUKNO));
     }
-    QString sql = QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, SUM(%1), S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, "
-                                 "P.MESLEK")
-                      .arg(kOpenAmount) +
+    QString sql = "SELECT T.MUKNO, T.TEKSICNO, " + kOpenSum + QStringLiteral(", S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, P.MESLEK") +
                   kListFrom + QStringLiteral(" LEFT JOIN MESLEK P ON P.MESKOD = S.MESKOD WHERE ") +
                   c.where.join(QStringLiteral(" AND ")) +
                   QStringLiteral(" GROUP BY T.MUKNO, T.TEKSICNO, S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, P.MESLEK");
@@ -842,7 +844,7 @@ std::optional<Money> principalTotal(db::Connection& connection, const DebtListFi
 {
     if (filter.hasAmount()) return std::nullopt;
     const Conditions c = listConditions(filter);
-    db::Query q = connection.prepare(QStringLiteral("SELECT SUM(%1)").arg(kOpenAmount) + kListFrom +
+    db::Query q = connection.prepare("SELECT " + kOpenSum + kListFrom +
                                      QStringLiteral(" WHERE ") + c.where.join(QStringLiteral(" AND ")));
     q.bind(c.params);
     q.exec();
@@ -992,9 +994,8 @@ DebtSummary readDebtSummary(db::Connection& connection, const DebtListFilter& fi
     // One grouped read of the lines per account; the account names, the amount range and the
     // total (which takes accounts without a row too) come from its few result rows.
     db::Query q = connection.prepare(
-        QStringLiteral("SELECT T.YHKOD, SUM(COALESCE(T.TUTAR, 0)), SUM(%1) FROM THKTHS T"
-                       " JOIN SICIL S ON S.TEKSICNO + 0 = T.TEKSICNO + 0 WHERE ")
-            .arg(kOpenAmount) +
+        "SELECT T.YHKOD, " + ledger::sql::moneySum(ledger::sql::moneyOrZero(QStringLiteral("T.TUTAR"))) + ", " + kOpenSum +
+            QStringLiteral(" FROM THKTHS T JOIN SICIL S ON S.TEKSICNO + 0 = T.TEKSICNO + 0 WHERE ") +
         c.where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY T.YHKOD"));
     q.bind(c.params);
     q.exec();
@@ -1072,9 +1073,10 @@ QList<AccruedCollectedRow> readAccruedCollected(db::Connection& connection, cons
         db::Params sp;
         const QString in = numberList(slice, sp);
         db::Query s = connection.prepare(
-            QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, SUM(%1), SUM(CASE WHEN T.THSFISNO > 0 THEN %1 ELSE 0 END) "
-                           "FROM THKTHS T WHERE T.TUR=" ZERPA_OWN_TUR " AND T.THKFISNO > 0 AND T.MUKNO IN (")
-                .arg(kOpenAmount) +
+            "SELECT T.MUKNO, T.TEKSICNO, " + kOpenSum + ", " +
+                ledger::sql::moneySum("CASE WHEN T.THSFISNO > 0 THEN " + ledger::sql::moneyOrZero(QStringLiteral("T.TUTAR")) +
+                                      "+" + ledger::sql::moneyOrZero(QStringLiteral("T.KDV")) + " ELSE 0 END") +
+                QStringLiteral(" FROM THKTHS T WHERE T.TUR=" ZERPA_OWN_TUR " AND T.THKFISNO > 0 AND T.MUKNO IN (") +
             in + QStringLiteral(") GROUP BY T.MUKNO, T.TEKSICNO"));
         s.bind(sp);
         s.exec();

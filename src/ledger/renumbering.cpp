@@ -25,25 +25,24 @@ QString numberMoveSql(const QString& table, NumberMove move)
     switch (move) {
     case NumberMove::RegistryNo: return "UPDATE " + table + " SET TEKSICNO=:NEW WHERE TEKSICNO=:OLD";
     case NumberMove::TaxpayerToPerson:
-        return "UPDATE " + table + " SET TEKSICNO=:NEW WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:OLD AND MUKNO=:MUK";
+        return "UPDATE " + table + " SET TEKSICNO=:NEW WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MUK";
     case NumberMove::TaxpayerNo:
-        return "UPDATE " + table + " SET MUKNO=:NEW WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:OLD AND TEKSICNO=:TEK";
+        return "UPDATE " + table + " SET MUKNO=:NEW WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:OLD";
     case NumberMove::Merge:
-        return "UPDATE " + table +
-               " SET MUKNO=:NEW,TEKSICNO=:NEWTEK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:OLD AND TEKSICNO=:TEK";
+        return "UPDATE " + table + " SET MUKNO=:NEW,TEKSICNO=:NEWTEK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:OLD";
     }
     throw std::invalid_argument("unknown number move");
 }
 
 int moveNumbers(db::Connection& connection, const QString& table, NumberMove move, const NumberMoveValues& v)
 {
-    db::Params p{{"NEW", v.newNo}, {"OLD", v.oldNo}};
+    db::Params p{{"NEW", v.newNo}};
     switch (move) {
-    case NumberMove::RegistryNo: break;
+    case NumberMove::RegistryNo: p.append({"OLD", v.oldNo}); break;
     case NumberMove::TaxpayerToPerson: p.append({"MUK", v.MUKNO}); break;
-    case NumberMove::TaxpayerNo: p.append({"TEK", v.TEKSICNO}); break;
+    case NumberMove::TaxpayerNo: p.append({"OLD", v.oldNo}); break;
     case NumberMove::Merge:
-        p.append({"TEK", v.TEKSICNO});
+        p.append({"OLD", v.oldNo});
         p.append({"NEWTEK", v.newTEKSICNO});
         break;
     }

@@ -31,27 +31,31 @@ enum class NumberMove {
     // TEKSICNO old -> new on every row, whatever the revenue type: the person is renumbered
     // across all revenue programs that share the registry.
     RegistryNo,
-    // TEKSICNO old -> new on the own revenue type's rows of one taxpayer (MUKNO): the taxpayer
-    // moves to another person with its property-tax ledger.
+    // TEKSICNO -> new on every own revenue type's row of one taxpayer (MUKNO): the taxpayer moves
+    // to another person with its property-tax ledger, a voucher that carried another registry
+    // number than his too (left behind, it would stay with a person he no longer is).
     TaxpayerToPerson,
-    // MUKNO old -> new on the own revenue type's rows under the person (TEKSICNO).
+    // MUKNO old -> new on every own revenue type's row of the taxpayer, whatever registry number
+    // it carries: a voucher of another registry number left under the old number would belong to
+    // nobody and drop from every list.
     TaxpayerNo,
-    // MUKNO old -> new on the own revenue type's rows under the person, and TEKSICNO to the
-    // target taxpayer's person, or the target would never find them.
+    // MUKNO old -> new on every own revenue type's row of the taxpayer, whatever registry number
+    // it carries, and TEKSICNO to the target taxpayer's person, or the target would never find
+    // them.
     Merge,
 };
 
 struct NumberMoveValues {
-    qint64 oldNo = 0;        // TEKSICNO (RegistryNo, TaxpayerToPerson) or MUKNO (TaxpayerNo, Merge)
+    qint64 oldNo = 0;        // TEKSICNO (RegistryNo) or MUKNO (TaxpayerNo, Merge)
     qint64 newNo = 0;
     qint64 MUKNO = 0;        // TaxpayerToPerson: the taxpayer whose rows move
-    qint64 TEKSICNO = 0;     // TaxpayerNo, Merge: the person the rows are under
+    qint64 TEKSICNO = 0;     // the person the taxpayer is under (the rows may carry another)
     qint64 newTEKSICNO = 0;  // Merge: the target's person
 };
 
 // The statement of a move on one ledger table. Parameters: NEW and OLD (the number moved), MUK
-// (the taxpayer), TEK (the person), NEWTEK (the target's person), each only where the move
-// names it. A table that is not the ledger's is refused (std::invalid_argument).
+// (the taxpayer), NEWTEK (the target's person), each only where the move names it.
+// A table that is not the ledger's is refused (std::invalid_argument).
 QString numberMoveSql(const QString& table, NumberMove move);
 // Runs the move on one ledger table; returns the rows moved. Each table is its own call, so the
 // caller keeps its order of tables.

@@ -225,7 +225,7 @@ QList<TransferShare> voucherShares(const QList<VoucherPart>& parts)
     // The kuruş the running sum reaches once `amount` is added, less what was taken before.
     const auto take = [&](Money amount) {
         exact += amount;
-        const Money now = exact.roundedToCents();
+        const Money now = takenAmount(exact);
         const Money share = now - rounded;
         rounded = now;
         return share;
@@ -241,9 +241,14 @@ QList<TransferShare> voucherShares(const QList<VoucherPart>& parts)
     return shares;
 }
 
-Money instalmentShare(Money total)
+Money takenAmount(Money total)
 {
     return total.roundedToCents();
+}
+
+Money instalmentShare(Money total)
+{
+    return takenAmount(total);
 }
 
 int stampReversals(db::Connection& connection, const QString& TUR, qint64 IRSNO)

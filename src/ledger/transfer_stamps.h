@@ -125,7 +125,12 @@ struct VoucherPart {
 // took. Rounded each on its own, two halves in two parts (10.005 of a past year and 20.005 of the
 // working year, or a line and its VAT) posted 0.01 more than the receipt.
 QList<TransferShare> voucherShares(const QList<VoucherPart>& parts);
-// One instalment collection's total as a transfer posts it.
+// What the desk takes for a collection voucher of `total` (its lines' TUTAR + KDV + GEC as
+// stored), what its receipt prints and what a transfer posts for it: the total rounded to kuruş,
+// half away from zero. The day's papers (the dispatch list, its payment-type totals, the summary)
+// total each voucher so; a voucher's shares (voucherShares) add up to it.
+Money takenAmount(Money total);
+// One instalment collection's total as a transfer posts it: what was taken for it.
 Money instalmentShare(Money total);
 
 // Inside the cancellation's unit, on the locked voucher and before its lines are freed: keeps

@@ -1,5 +1,7 @@
 #include "property/land_registry_file.h"
 
+#include <QRegularExpression>
+
 #include "common/cp1254.h"
 
 #include <QHash>
@@ -202,7 +204,11 @@ LandRegistryParse parsePersonImmovables(const QStringList& lines, const QString&
 {
     LandRegistryParse parse;
     if (lines.value(0) != askedNationalNo) {
-        parse.problem = LandRegistryParse::Problem::Mismatch;
+        // Another person's number is a mismatch; an empty answer or one whose first line is no
+        // number at all (an error page, a broken file) could not be read, and says so.
+        static const QRegularExpression nationalNo(QStringLiteral("^\\s*\\d{11}\\s*$"));
+        parse.problem = nationalNo.match(lines.value(0)).hasMatch() ? LandRegistryParse::Problem::Mismatch
+                                                                     : LandRegistryParse::Problem::Unreadable;
         return parse;
     }
     qint64 running = 0;

@@ -86,7 +86,9 @@ inline constexpr int kScratchDoorWidth = 20;      // KAPI, DAIRE
 struct LandRegistryParse {
     enum class Problem {
         None,
-        Mismatch,    // mode 1: line 1 is not the national number that was asked; nothing read
+        Mismatch,    // mode 1: line 1 is another national number than the one asked; nothing read
+        Unreadable,  // mode 1: the answer is empty, or its line 1 is no national number (11
+                     // digits) at all: not an answer that could be read; nothing read
         BadNumber,   // a kind code or an id field present but not a whole number: reading stopped
     };
     Problem problem = Problem::None;

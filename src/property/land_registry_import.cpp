@@ -66,7 +66,18 @@ qint64 KODBUL(db::Connection& connection, QChar kind, const QString& name, qint6
 
 QString neighbourhoodGuessNote(const QString& registryName)
 {
-    return QStringLiteral("TAKBİS MAHALLESİ ADININ İLK KELİMESİYLE BULUNDU: %1").arg(registryName.trimmed()).left(100);
+    return importGuessNote(registryName, QString());
+}
+
+QString importGuessNote(const QString& neighbourhoodName, const QString& streetName)
+{
+    const QString n = neighbourhoodName.trimmed(), s = streetName.trimmed();
+    if (!neighbourhoodName.isNull() && streetName.isNull())
+        return QStringLiteral("TAKBİS MAHALLESİ ADININ İLK KELİMESİYLE BULUNDU: %1").arg(n).left(100);
+    if (neighbourhoodName.isNull() && !streetName.isNull())
+        return QStringLiteral("TAKBİS CADDESİ ADININ İLK KELİMESİYLE BULUNDU: %1").arg(s).left(100);
+    if (neighbourhoodName.isNull()) return {};
+    return QStringLiteral("TAKBİS MAHALLESİ VE CADDESİ İLK KELİMEYLE BULUNDU: %1 / %2").arg(n, s).left(100);
 }
 
 FoundCode findCodeByName(db::Connection& connection, QChar kind, const QString& name, qint64 MKOD)
@@ -159,13 +170,20 @@ ImportedImmovable importedImmovableOf(db::Connection& connection, const LandRegi
     ImportedImmovable im;
     im.date = *date;
     im.MKOD = neighbourhoodOfRegistryId(connection, r.OR1);
+    // A guess ("YENİ MAH." may be "YENİCE", "ATATÜRK BULVARI" "ATATÜRK CADDESİ"): marked on the
+    // row and counted for the clerk, the neighbourhood's and the street's alike.
+    QString neighbourhoodGuess, streetGuess;
     if (im.MKOD == 0) {
         const FoundCode found = findCodeByName(connection, QLatin1Char('M'), r.GEC2);
         im.MKOD = found.code;
-        // A guess ("YENİ MAH." may be "YENİCE"): marked on the row and counted for the clerk.
-        if (found.byFirstWord) im.note = neighbourhoodGuessNote(r.GEC2);
+        if (found.byFirstWord) neighbourhoodGuess = r.GEC2.isNull() ? QStringLiteral("") : r.GEC2;
     }
-    im.CKOD = KODBUL(connection, QLatin1Char('C'), r.GEC3, im.MKOD);
+    const FoundCode street = findCodeByName(connection, QLatin1Char('C'), r.GEC3, im.MKOD);
+    im.CKOD = street.code;
+    if (street.byFirstWord) streetGuess = r.GEC3.isNull() ? QStringLiteral("") : r.GEC3;
+    im.note = importGuessNote(neighbourhoodGuess, streetGuess);
+    im.neighbourhoodGuessed = !neighbourhoodGuess.isNull();
+    im.streetGuessed = !streetGuess.isNull();
     im.KAPI = r.KAPI;
     im.DAIRE = r.DAIRE;
     im.PAFTA = r.PAFTA;
@@ -245,7 +263,8 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
             connection.exec(QStringLiteral("UPDATE GECBEY SET EMTUR='0' WHERE KAYNO=:KN AND EMHARNO=:EHN"),
                             {{"KN", KAYNO}, {"EHN", r.EMHARNO}});
             numbers << EMHARNO;
-            if (!im.note.isEmpty()) ++result.neighbourhoodsByFirstWord;
+            if (im.neighbourhoodGuessed) ++result.neighbourhoodsByFirstWord;
+            if (im.streetGuessed) ++result.streetsByFirstWord;
         }
         unit.commit();
         result.outcome = TransferResult::Outcome::Transferred;
@@ -272,7 +291,7 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
     return result;
 }
 
-QString transferCountMessage(int count, int neighbourhoodsByFirstWord)
+QString transferCountMessage(int count, int neighbourhoodsByFirstWord, int streetsByFirstWord)
 {
     if (count <= 0) return kNothingTransferredMessage;
     QString text = QString::number(count) + QStringLiteral(" Tapu kaydı aktarması gerçekleştirildi.");
@@ -280,6 +299,9 @@ QString transferCountMessage(int count, int neighbourhoodsByFirstWord)
         text += QStringLiteral("\n%1 kaydın mahallesi eşleştirme olmadan adının ilk kelimesiyle bulundu; açıklamalarında "
                                "işaretlidir, kontrol ediniz.")
                     .arg(neighbourhoodsByFirstWord);
+    if (streetsByFirstWord > 0)
+        text += QStringLiteral("\n%1 kaydın caddesi adının ilk kelimesiyle bulundu; açıklamalarında işaretlidir, kontrol ediniz.")
+                    .arg(streetsByFirstWord);
     return text;
 }
 

@@ -37,6 +37,9 @@ FoundCode findCodeByName(db::Connection& connection, QChar kind, const QString& 
 // What an imported property whose neighbourhood was found by the first word of its name (no
 // mapping tied it) carries in its note (ACIK), so the clerk finds it again.
 QString neighbourhoodGuessNote(const QString& registryName);
+// The same for a street found by the first word of its name, and for both (each name given only
+// when it was a guess; empty when neither was), cut to the note's width.
+QString importGuessNote(const QString& neighbourhoodName, const QString& streetName);
 
 // The neighbourhood of this program that is tied to a land-registry neighbourhood id through
 // MAHALLE.TBISID (revenue type "2", the lowest code when several are); 0 for none and for an id
@@ -71,6 +74,7 @@ struct TransferResult {
     int count = 0;                    // properties created (only with Transferred)
     QList<qint64> propertyNumbers;    // their EMHARNO, in list order
     int neighbourhoodsByFirstWord = 0;   // of them, those whose neighbourhood was a first-word guess
+    int streetsByFirstWord = 0;          // of them, those whose street was a first-word guess
     QString message;                  // the refusal or the error, for every outcome but the first two
     QStringList rows;                 // with Faulty: each faulty row and why, listed apart from the
                                       // message (they may be many: shell::showWarningWithRows)
@@ -93,8 +97,9 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
                                         const std::function<void()>& afterUnitBegan = {});
 
 // The messages after a transfer: "Hiçbir kayıt aktarılmadı." or "<n> Tapu kaydı aktarması
-// gerçekleştirildi.", and a line counting the neighbourhoods found by the first word of their name.
-QString transferCountMessage(int count, int neighbourhoodsByFirstWord = 0);
+// gerçekleştirildi.", and a line counting the neighbourhoods, and one the streets, found by the
+// first word of their name.
+QString transferCountMessage(int count, int neighbourhoodsByFirstWord = 0, int streetsByFirstWord = 0);
 
 // One property of the taxpayer as the "Kayıtlı Zerpa Listesi" shows it.
 struct RegisteredProperty {

@@ -85,10 +85,11 @@ ScratchRead storeParsed(db::Connection& connection, qint64 KAYNO, const LandRegi
                         const StoreOptions& options)
 {
     ScratchRead read;
-    if (parse.problem == LandRegistryParse::Problem::Mismatch) {
+    if (parse.problem == LandRegistryParse::Problem::Mismatch || parse.problem == LandRegistryParse::Problem::Unreadable) {
         // Nothing of the file is stored; the screen's earlier rows go, as they always did.
         shell::runStep(connection, [&] { deleteScratchRows(connection, KAYNO); });
-        read.outcome = ScratchRead::Outcome::Mismatch;
+        read.outcome = parse.problem == LandRegistryParse::Problem::Mismatch ? ScratchRead::Outcome::Mismatch
+                                                                             : ScratchRead::Outcome::Unreadable;
         return read;
     }
     const bool stopped = parse.problem == LandRegistryParse::Problem::BadNumber;
@@ -115,7 +116,9 @@ ScratchRead storeParsed(db::Connection& connection, qint64 KAYNO, const LandRegi
     } catch (const ScratchCancelled&) {
         return ScratchRead{ScratchRead::Outcome::Cancelled, 0, 0, {}, read.faults, read.records};
     } catch (const db::DbError& e) {
-        return ScratchRead{ScratchRead::Outcome::Failed, 0, 0, e.message(), read.faults, read.records};
+        // The clerk reads why under the store's own sentence; the engine's text goes to the log.
+        return ScratchRead{ScratchRead::Outcome::Failed, 0,           0, e.detail().isEmpty() ? e.message() : e.detail(),
+                           read.faults,                  read.records, db::withReason(kStoreFailedMessage, e)};
     }
     if (stopped) {
         read.outcome = ScratchRead::Outcome::Stopped;
@@ -125,6 +128,20 @@ ScratchRead storeParsed(db::Connection& connection, qint64 KAYNO, const LandRegi
 }
 
 } // namespace
+
+QString scratchReadMessage(const ScratchRead& read)
+{
+    switch (read.outcome) {
+    case ScratchRead::Outcome::Mismatch: return kMismatchMessage;
+    case ScratchRead::Outcome::Unreadable: return kUnreadableAnswerMessage;
+    case ScratchRead::Outcome::Stopped: return read.errorText;
+    case ScratchRead::Outcome::Cancelled: return kCancelledStoreMessage;
+    case ScratchRead::Outcome::Failed: return read.message.isEmpty() ? kStoreFailedMessage : read.message;
+    case ScratchRead::Outcome::Faulty:
+    case ScratchRead::Outcome::Stored: break;
+    }
+    return {};
+}
 
 StatusFilter statusFilterAt(int comboIndex)
 {

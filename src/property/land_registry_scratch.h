@@ -29,13 +29,14 @@ struct ScratchRead {
         Stored,      // every line was read and every record that passed the checks stored; with
                      // StoreTheGood the faulty ones (faults) were left out
         Mismatch,    // mode 1: line 1 was another national number; nothing stored
+        Unreadable,  // mode 1: the answer was empty or no answer at all; nothing stored
         Stopped,     // a kind code or id was no whole number: the records before it are stored,
                      // the areas were not propagated; errorText says why
         Faulty,      // records failed the checks (faults) and the caller refused them: nothing
                      // stored, the screen's earlier rows stay
         Cancelled,   // the clerk cancelled while the records were stored: nothing stored
-        Failed,      // the database refused the store: nothing stored; errorText is the
-                     // engine's text, for the log only
+        Failed,      // the database refused the store: nothing stored; message says so with the
+                     // database layer's reason, errorText is the engine's text, for the log only
     };
     Outcome outcome = Outcome::Stored;
     int stored = 0;
@@ -43,7 +44,12 @@ struct ScratchRead {
     QString errorText;
     QList<RecordFault> faults;   // the records that failed the checks, in file order
     int records = 0;             // the records the file held
+    QString message = {};        // with Failed: kStoreFailedMessage and the database layer's reason
 };
+// What the screen tells the clerk after a store: the refusal's or the failure's words, the
+// stopped reading's; empty for a store that went through (or was refused for its faults, which
+// the screen asks about).
+QString scratchReadMessage(const ScratchRead& read);
 
 // What a store does with records that fail the checks (land_registry_file.h, checkRecords).
 enum class FaultyRecords {
@@ -113,6 +119,9 @@ const QStringList& transferChoiceItems();
 
 inline const QString kHasSectionsMessage = QStringLiteral("Bu Taşınmaza ait Bina olduğundan Aktarılamaz.");
 inline const QString kMismatchMessage = QStringLiteral("DİKKAT! TC.Kimlik numarası uyuşmuyor. Kontrol ediniz.");
+inline const QString kUnreadableAnswerMessage =
+    QStringLiteral("DİKKAT! Tapu Sisteminden Gelen Cevap Okunamadı (boş veya tanınmayan bir cevap). Tekrar Deneyiniz.");
+inline const QString kCancelledStoreMessage = QStringLiteral("İptal edildi. Hiçbir tapu kaydı kaydedilmedi.");
 // Records of the result file that were not stored (our own message: nothing read is lost
 // without a word).
 QString notStoredMessage(int notStored);

@@ -195,15 +195,14 @@ ScratchRead storeLandRegistryAnswer(QWidget* parent, const std::function<Scratch
     }
     dialog.reset();
     switch (read.outcome) {
-    case ScratchRead::Outcome::Mismatch: shell::showWarning(kMismatchMessage); break;
-    case ScratchRead::Outcome::Stopped: shell::showWarning(read.errorText); break;
-    case ScratchRead::Outcome::Cancelled:
-        shell::showInformation(QStringLiteral("İptal edildi. Hiçbir tapu kaydı kaydedilmedi."));
-        break;
+    case ScratchRead::Outcome::Cancelled: shell::showInformation(scratchReadMessage(read)); break;
     case ScratchRead::Outcome::Failed:
         qWarning().noquote() << QStringLiteral("land-registry store failed: ") + read.errorText;
-        shell::showWarning(kStoreFailedMessage);
+        shell::showWarning(scratchReadMessage(read));
         break;
+    case ScratchRead::Outcome::Mismatch:
+    case ScratchRead::Outcome::Unreadable:
+    case ScratchRead::Outcome::Stopped: shell::showWarning(scratchReadMessage(read)); break;
     case ScratchRead::Outcome::Faulty:
     case ScratchRead::Outcome::Stored: break;
     }

@@ -106,6 +106,8 @@ struct ImportedImmovable : PropertyPlace {
     QString BLOK;
     double TASID = 0;         // the immovable's land-registry id
     QString note;             // ACIK: what the clerk should check (empty: nothing)
+    bool neighbourhoodGuessed = false;   // found by the first word of its name (the note says so)
+    bool streetGuessed = false;
 };
 PropertyRow importedPropertyRow(const ImportedImmovable& immovable, qint64 MUKNO, PropertyKind kind, qint64 EMHARNO,
                                 qint64 EMSIRNO);

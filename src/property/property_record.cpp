@@ -216,13 +216,63 @@ std::optional<PropertyRow> holdProperty(db::Connection& connection, qint64 MUKNO
 
 bool changedSinceRead(const PropertyRow& asRead, const PropertyRow& now)
 {
+    return !changedColumns(asRead, now).isEmpty();
+}
+
+QStringList changedColumns(const PropertyRow& asRead, const PropertyRow& now, const QStringList& alsoAside)
+{
+    QStringList changed;
     for (const PropertyColumn& c : propertyColumns()) {
         // The mark of the sale and transfer lists is written at once by those lists, and says
         // nothing of the property.
-        if (c.name == QLatin1String("YZDUR")) continue;
-        if (asRead.value(c.name) != now.value(c.name)) return true;
+        if (c.name == QLatin1String("YZDUR") || alsoAside.contains(c.name)) continue;
+        if (asRead.value(c.name) != now.value(c.name)) changed << c.name;
     }
-    return false;
+    return changed;
+}
+
+QString propertyColumnCaption(const QString& column)
+{
+    static const QHash<QString, QString> captions = {
+        {"MUKNO", "Mükellef No"},        {"EMTUR", "Zerpa Türü"},          {"EMHARNO", "Zerpa No"},
+        {"EMSIRNO", "Em.Sıra No"},       {"KAPALI", "Kapalı"},             {"KAPTAR", "Kapanış Tarihi"},
+        {"EDNED", "Edinme Nedeni"},      {"EDTAR", "Edinme Tarihi"},       {"IKTAR", "İktisap Tarihi"},
+        {"MKOD", "Mahalle"},             {"CKOD", "Cadde / Sokak"},        {"APT", "Apartman / Blok"},
+        {"KAPI", "Kapı No"},             {"DAIRE", "Daire No"},            {"KAT", "Kat / Bölüm"},
+        {"BLOK", "Blok"},                {"PAFTA", "Pafta"},               {"ADA", "Ada"},
+        {"PARSEL", "Parsel"},            {"CILT", "Cilt"},                 {"SAYFA", "Sayfa"},
+        {"YUZOLC", "Yüzölçümü"},         {"BNARPAY1", "Arsa Payı"},        {"BNARPAY2", "Arsa Paydası"},
+        {"HISNIS1", "Hisse Pay"},        {"HISNIS2", "Hisse Payda"},       {"ARM2", "Arsa Metrekaresi"},
+        {"HESM2", "Hisseye İsabet Eden"}, {"BYUZ", "Dıştan Dışa Y.Ölç."},  {"HBYUZ", "Hisseye Düşen Bina Alanı"},
+        {"KAL", "Kalorifer"},            {"ASAN", "Asansör"},              {"ITUR", "İnşaat Türü"},
+        {"ISINIF", "İnşaat Sınıfı"},     {"KULSEK", "Kullanım Şekli"},     {"IBITTAR", "İnşaat Bitim Tarihi"},
+        {"ACKOD", "Arazinin Cinsi"},     {"AHD", "Vergi Hesap Şekli"},     {"KISIT", "Kısıtlılık Durumu"},
+        {"KBASYIL", "Kısıtlılık Yılı"},  {"KSUR", "Kısıtlılık Süresi"},    {"KISTOR", "Kısıtlılık Oranı"},
+        {"MUAF", "Muafiyet Durumu"},     {"MBASYIL", "Muafiyet Yılı"},     {"MSUR", "Muafiyet Süresi"},
+        {"MUAFOR", "Muafiyet Oranı"},    {"GRP", "Ç.T.V. Bina Grubu"},     {"DER", "Ç.T.V. Bina Derece"},
+        {"ACIK", "Açıklama"},            {"KAYTAR", "Kayıt Tarihi"},       {"DUZ", "Düzenleyen"},
+        {"YZDUR", "İşaret"},             {"BEYSIRNO", "Beyan Sıra No"},    {"TASID", "Taşınmaz ID"},
+    };
+    return captions.value(column, column);
+}
+
+QString propertyValueText(const PropertyRow& row, const QString& column)
+{
+    const QVariant v = row.value(column);
+    if (v.isNull()) return QStringLiteral("boş");
+    const PropertyColumn* c = propertyColumn(column);
+    if (c->type == ColumnType::Date) return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (c->type == ColumnType::Floating) return plainNumber(v.toDouble());
+    const QString word = codeWord(column, v.toString());
+    return word.isEmpty() ? v.toString() : word;
+}
+
+QString changedColumnsText(const PropertyRow& was, const PropertyRow& now, const QStringList& columns)
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << QStringLiteral("%1: %2 → %3").arg(propertyColumnCaption(c), propertyValueText(was, c), propertyValueText(now, c));
+    return parts.join(QStringLiteral(", "));
 }
 
 std::optional<PropertyRow> loadPropertyByNumber(db::Connection& connection, qint64 EMHARNO)
@@ -625,6 +675,20 @@ void insertPropertyRow(db::Connection& connection, const PropertyRow& row, const
     }
     if (connection.exec("INSERT INTO ZERPA(" + columns.join(',') + ") VALUES(" + names.join(',') + ")", params) != 1)
         throw db::DbError(QStringLiteral("Zerpa kaydı eklenemedi."));
+}
+
+int rewritePropertyRow(db::Connection& connection, const PropertyRow& row, qint64 MUKNO, qint64 EMHARNO)
+{
+    QStringList sets;
+    db::Params params;
+    for (const PropertyColumn& c : propertyColumns()) {
+        if (c.name == QLatin1String("YZDUR") || c.name == kEMHARNO) continue;
+        sets << c.name + "=:" + c.name;
+        params.append({c.name, parameterOf(row, c.name)});
+    }
+    params.append({"K_MUK", MUKNO});
+    params.append({"K_EHN", EMHARNO});
+    return connection.exec("UPDATE ZERPA SET " + sets.join(',') + " WHERE MUKNO=:K_MUK AND EMHARNO=:K_EHN", params);
 }
 
 PropertySaved saveProperty(db::Connection& connection, PropertyRow& row, bool isNew,

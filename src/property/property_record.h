@@ -104,6 +104,19 @@ std::optional<PropertyRow> holdProperty(db::Connection& connection, qint64 MUKNO
 // Whether a row differs from the row as it was read earlier in any column but the lists' mark
 // (YZDUR): the columns that count when the editor's save compares (db::rowSinceRead).
 bool changedSinceRead(const PropertyRow& asRead, const PropertyRow& now);
+// The columns in which a row differs from the row as it was read earlier, the lists' mark aside,
+// in the table's order; `alsoAside` names more columns that do not count.
+QStringList changedColumns(const PropertyRow& asRead, const PropertyRow& now, const QStringList& alsoAside = {});
+// A column's name as the editors caption it ("Kapalı", "Hisse Pay"), the column's own name for one
+// no editor shows; and a value of it as the clerk reads it (a coded letter as its word, a date
+// as dd.MM.yyyy, an empty one as "boş").
+QString propertyColumnCaption(const QString& column);
+QString propertyValueText(const PropertyRow& row, const QString& column);
+// "Kapalı: Hayır → Evet, Hisse Pay: 1 → 2": each changed column with its value then and now.
+QString changedColumnsText(const PropertyRow& was, const PropertyRow& now, const QStringList& columns);
+// Writes every column of `row` but the lists' mark over the row numbered EMHARNO that taxpayer
+// MUKNO holds now (the taxpayer itself included, as the row says); the rows changed.
+int rewritePropertyRow(db::Connection& connection, const PropertyRow& row, qint64 MUKNO, qint64 EMHARNO);
 // The row of that property number, whoever holds it; nothing when there is none.
 std::optional<PropertyRow> loadPropertyByNumber(db::Connection& connection, qint64 EMHARNO);
 

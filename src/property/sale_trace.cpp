@@ -9,6 +9,10 @@
 #include "office/upgrade_steps.h"
 #include "shell/code_numbers.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
 namespace property {
 
 namespace {
@@ -95,6 +99,70 @@ void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO
 {
     connection.exec(QStringLiteral("DELETE FROM SATISIZ WHERE SATFISNO=:S AND EMHARNO=:E"),
                     {{"S", SATFISNO}, {"E", EMHARNO}});
+}
+
+QString propertyRowText(const PropertyRow& row)
+{
+    QJsonObject o;
+    for (const PropertyColumn& c : propertyColumns()) {
+        const QVariant v = row.value(c.name);
+        if (v.isNull()) continue;
+        switch (c.type) {
+        case ColumnType::Text: o.insert(c.name, v.toString()); break;
+        case ColumnType::Integer:
+        case ColumnType::SmallInt: o.insert(c.name, QString::number(v.toLongLong())); break;
+        case ColumnType::Floating: o.insert(c.name, v.toDouble()); break;
+        case ColumnType::Date: o.insert(c.name, v.toDate().toString(Qt::ISODate)); break;
+        }
+    }
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+PropertyRow propertyRowFromText(const QString& text)
+{
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    PropertyRow row;
+    for (const PropertyColumn& c : propertyColumns()) {
+        if (!o.contains(c.name)) continue;
+        const QJsonValue v = o.value(c.name);
+        switch (c.type) {
+        case ColumnType::Text: row.set(c.name, v.toString()); break;
+        case ColumnType::Integer:
+        case ColumnType::SmallInt: row.set(c.name, v.toString().toLongLong()); break;
+        case ColumnType::Floating: row.set(c.name, v.toDouble()); break;
+        case ColumnType::Date: row.set(c.name, QDate::fromString(v.toString(), Qt::ISODate)); break;
+        }
+    }
+    return row;
+}
+
+void keepSaleRow(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO, const std::optional<PropertyRow>& before)
+{
+    const std::optional<PropertyRow> after = loadPropertyByNumber(connection, EMHARNO);
+    const auto textOf = [](const std::optional<PropertyRow>& row) { return row ? QVariant(propertyRowText(*row)) : QVariant(QMetaType::fromType<QString>()); };
+    if (connection.exec(QStringLiteral("INSERT INTO SATISHAL(SATFISNO,EMHARNO,ONCE,SONRA) VALUES(:S,:E,:O,:A)"),
+                        {{"S", SATFISNO}, {"E", EMHARNO}, {"O", textOf(before)}, {"A", textOf(after)}}) != 1)
+        throw db::DbError(QStringLiteral("Satışın zerpa kaydı saklanamadı."));
+}
+
+QList<SaleRowImage> saleRowImages(db::Connection& connection, qint64 SATFISNO)
+{
+    auto q = connection.prepare(QStringLiteral("SELECT EMHARNO,ONCE,SONRA FROM SATISHAL WHERE SATFISNO=:S ORDER BY EMHARNO"));
+    q.bind("S", SATFISNO).exec();
+    QList<SaleRowImage> images;
+    while (q.next()) {
+        SaleRowImage image;
+        image.EMHARNO = q.value(0).toLongLong();
+        if (!q.value(1).isNull()) image.before = propertyRowFromText(q.value(1).toString());
+        if (!q.value(2).isNull()) image.after = propertyRowFromText(q.value(2).toString());
+        images << image;
+    }
+    return images;
+}
+
+void deleteSaleRowImages(db::Connection& connection, qint64 SATFISNO)
+{
+    connection.exec(QStringLiteral("DELETE FROM SATISHAL WHERE SATFISNO=:S"), {{"S", SATFISNO}});
 }
 
 SaleRecorded saleRecorded(const std::optional<SaleTrace>& trace, const QDate& saleDate)
@@ -343,6 +411,14 @@ void ensureRecordOrder(db::Connection& connection)
     unit.commit();
 }
 
+void ensureSaleRowImages(db::Connection& connection)
+{
+    if (shell::tableExists(connection, QStringLiteral("SATISHAL"))) return;
+    connection.exec(QStringLiteral("CREATE TABLE SATISHAL (SATFISNO INTEGER NOT NULL, EMHARNO INTEGER NOT NULL,"
+                                   " ONCE VARCHAR(4000), SONRA VARCHAR(4000),"
+                                   " CONSTRAINT PK_SATISHAL PRIMARY KEY (SATFISNO, EMHARNO))"));
+}
+
 void ensureSaleTraceBuyerIndex(db::Connection& connection)
 {
     if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", QStringLiteral("XSATIZA")}})
@@ -362,6 +438,7 @@ void registerPropertyUpgradeSteps()
     shell::registerUpgradeStep({330, QStringLiteral("Satışın kaydedildiği an (SATISIZ.KAYZAMAN)"), ensureSaleRecordedMoment});
     shell::registerUpgradeStep({340, QStringLiteral("Satış izlerinin alıcı satırı indeksi (XSATIZA)"), ensureSaleTraceBuyerIndex});
     shell::registerUpgradeStep({350, QStringLiteral("Satışların kayıt sırası (GEN_KAYSIRA, SATISIZ.KAYSIRA)"), ensureRecordOrder});
+    shell::registerUpgradeStep({360, QStringLiteral("Satışın zerpa kayıtlarının önceki ve sonraki hali (SATISHAL)"), ensureSaleRowImages});
 }
 
 } // namespace property

@@ -56,6 +56,26 @@ std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFIS
 // Removes the trace of a sale's row (with its SATIS row, by the reversal).
 void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO);
 
+// The rows a sale touched, each whole as it was before the sale and as the sale left it (table
+// SATISHAL, key SATFISNO + the row's EMHARNO): a moved row, a seller's row closed or left with a
+// rest, a buyer's copy (nothing before), a seller's row a share sale deleted (nothing after). The
+// reversal compares each row with the row as the sale left it and gives back the row before.
+struct SaleRowImage {
+    qint64 EMHARNO = 0;
+    std::optional<PropertyRow> before;   // nothing: the sale made the row
+    std::optional<PropertyRow> after;    // nothing: the sale deleted the row
+};
+// Inside the sale's unit, after its writes to row EMHARNO: the row as the sale left it, read back
+// (so that it compares with a later reading as it is), kept beside the row before. Raises
+// db::DbError unless one row was written.
+void keepSaleRow(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO, const std::optional<PropertyRow>& before);
+// The rows sale SATFISNO touched, by number; none for a sale recorded before they were kept.
+QList<SaleRowImage> saleRowImages(db::Connection& connection, qint64 SATFISNO);
+void deleteSaleRowImages(db::Connection& connection, qint64 SATFISNO);
+// A row whole as one text, and back (the column types as propertyColumns() gives them).
+QString propertyRowText(const PropertyRow& row);
+PropertyRow propertyRowFromText(const QString& text);
+
 // When a sale was recorded: what "since the sale" and "before the sale" mean for the
 // declarations of its rows. The moment where it was kept (KAYZAMAN), and its day; a sale
 // recorded before the moment was kept has no moment and is read by its deed date.
@@ -126,6 +146,10 @@ void ensureSalesListIndexes(db::Connection& connection);
 void ensureSaleRecordedMoment(db::Connection& connection);
 // The order of recording (GEN_KAYSIRA, SATISIZ.KAYSIRA), for databases made before it.
 void ensureRecordOrder(db::Connection& connection);
+// The rows each sale touched, before and after (SATISHAL), for databases made before them: a sale
+// recorded before has none, and its reversal checks the rows' closing as its trace says the sale
+// left them.
+void ensureSaleRowImages(db::Connection& connection);
 // The traces by the buyer's row (XSATIZA on SATISIZ.AEMHARNO): a row a sale made is followed back
 // to its seller's row by it.
 void ensureSaleTraceBuyerIndex(db::Connection& connection);

@@ -16,7 +16,6 @@ namespace property {
 
 namespace {
 
-
 // A stop found inside the save's unit: leaves the unit (which rolls back) with its reason.
 struct SaleStopped {
     SaleProblem problem;
@@ -215,37 +214,6 @@ SaleProblem checkWholeSale(const WholeSale& sale)
     return SaleProblem::None;
 }
 
-namespace sales_detail {
-
-void insertSaleRow(db::Connection& connection, qint64 SATFISNO, SaleKind kind, const QString& YEVNO,
-                   const QDate& date, qint64 seller, qint64 buyer, const QString& DUZ, int userNo,
-                   const QString& note, PropertyKind propertyKind, qint64 EMHARNO)
-{
-    const int rows = connection.exec(
-        "INSERT INTO SATIS(SATFISNO,ISTUR,YEVNO,ISLTAR,SMUKNO,AMUKNO,DUZ,USRNO,ACIK,EMTUR,EMHARNO)"
-        " VALUES(:X0,:X1,:X2,:X3,:X4,:X5,:X6,:X7,:X8,:X9,:X10)",
-        {{"X0", SATFISNO},
-         {"X1", saleKindLetter(kind)},
-         {"X2", textOrNull(YEVNO, 25)},
-         {"X3", date},
-         {"X4", seller},
-         {"X5", buyer},
-         {"X6", textOrNull(DUZ, 30)},
-         {"X7", userNo},
-         {"X8", note},
-         {"X9", code(propertyKind)},
-         {"X10", EMHARNO}});
-    if (rows != 1) throw db::DbError(QStringLiteral("Satış kaydı eklenemedi."));
-}
-
-QString cutAuditDescription(const QString& head, SaleKind kind, const QString& voucherNo)
-{
-    return (head.left(shell::kAuditDescriptionWidth) + " Türü:" + saleKindText(kind) + " Fiş.No:" + voucherNo)
-        .left(shell::kAuditDescriptionWidth);
-}
-
-} // namespace sales_detail
-
 QString wholeSaleAuditDescription(db::Connection& connection, const WholeSale& sale)
 {
     const SaleParty seller = readSaleParty(connection, sale.seller);
@@ -308,6 +276,10 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
                     throw SaleStopped{SaleProblem::SourceChanged};
             }
             writeSaleTrace(connection, trace);
+            // The rows as the sale leaves them, beside the rows before: the reversal gives back
+            // exactly those, and only while nothing changed them since.
+            keepSaleRow(connection, result.SATFISNO, item.EMHARNO, before);
+            if (trace.buyerEMHARNO != item.EMHARNO) keepSaleRow(connection, result.SATFISNO, trace.buyerEMHARNO, std::nullopt);
             sales_detail::insertSaleRow(connection, result.SATFISNO, sale.kind, sale.YEVNO, date, sale.seller,
                                         demolished ? 0 : sale.buyer, sale.DUZ, settings.LoggedInUserNo,
                                         kWholeSaleNote, item.kind, item.EMHARNO);
@@ -322,5 +294,36 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
     }
     return result;
 }
+
+namespace sales_detail {
+
+void insertSaleRow(db::Connection& connection, qint64 SATFISNO, SaleKind kind, const QString& YEVNO,
+                   const QDate& date, qint64 seller, qint64 buyer, const QString& DUZ, int userNo,
+                   const QString& note, PropertyKind propertyKind, qint64 EMHARNO)
+{
+    const int rows = connection.exec(
+        "INSERT INTO SATIS(SATFISNO,ISTUR,YEVNO,ISLTAR,SMUKNO,AMUKNO,DUZ,USRNO,ACIK,EMTUR,EMHARNO)"
+        " VALUES(:X0,:X1,:X2,:X3,:X4,:X5,:X6,:X7,:X8,:X9,:X10)",
+        {{"X0", SATFISNO},
+         {"X1", saleKindLetter(kind)},
+         {"X2", textOrNull(YEVNO, 25)},
+         {"X3", date},
+         {"X4", seller},
+         {"X5", buyer},
+         {"X6", textOrNull(DUZ, 30)},
+         {"X7", userNo},
+         {"X8", note},
+         {"X9", code(propertyKind)},
+         {"X10", EMHARNO}});
+    if (rows != 1) throw db::DbError(QStringLiteral("Satış kaydı eklenemedi."));
+}
+
+QString cutAuditDescription(const QString& head, SaleKind kind, const QString& voucherNo)
+{
+    return (head.left(shell::kAuditDescriptionWidth) + " Türü:" + saleKindText(kind) + " Fiş.No:" + voucherNo)
+        .left(shell::kAuditDescriptionWidth);
+}
+
+} // namespace sales_detail
 
 } // namespace property

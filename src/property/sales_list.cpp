@@ -25,6 +25,7 @@ struct ReversalStopped {
     ReversalProblem problem;
     QString detail = {};
     QStringList rows = {};   // said in a list window of their own (reversalNote)
+    QString declaredToo = {};   // a refusal for the declarations as well, said under the count
 };
 
 } // namespace
@@ -427,6 +428,9 @@ QString reversalProblemMessage(ReversalProblem problem)
         return QStringLiteral("DİKKAT! Satıştan sonra bu taşınmazı aktarma ile tutmuş mükellefin satış kaydından sonra "
                               "yapılmış beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..");
     case ReversalProblem::DatabaseRefused: return kReversalFailedMessage;
+    case ReversalProblem::ChangedSince:
+        return QStringLiteral("DİKKAT! Bu satıştan sonra satışın zerpa kayıtları değiştirilmiş; önce aşağıdaki "
+                              "değişiklikler geri alınmalı. Hiçbir Değişiklik Yapılmadı..");
     case ReversalProblem::SellerDeclared:
         return QStringLiteral("DİKKAT! Satıcının bu taşınmaz için satış kaydından sonra yapılmış beyan/tahakkuk "
                               "kayıtları var. Önce bunlar silinmeli..");
@@ -437,11 +441,12 @@ QString reversalProblemMessage(ReversalProblem problem)
 ReversalNote reversalNote(const ReversalOutcome& outcome)
 {
     if (outcome.rows.isEmpty()) return {outcome.message, {}};
-    return {reversalProblemMessage(outcome.problem) + "\n" +
-                QStringLiteral("Önce geri alınması gereken işlem sayısı: %1 (\"%2\" penceresinde listelenmiştir).")
-                    .arg(outcome.rows.size())
-                    .arg(kLaterChangesTitle),
-            outcome.rows};
+    QString text = reversalProblemMessage(outcome.problem) + "\n" +
+                   QStringLiteral("Önce geri alınması gereken işlem sayısı: %1 (\"%2\" penceresinde listelenmiştir).")
+                       .arg(outcome.rows.size())
+                       .arg(kLaterChangesTitle);
+    if (!outcome.declaredToo.isEmpty()) text += "\n" + outcome.declaredToo;
+    return {text, outcome.rows};
 }
 
 HeldYears heldYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear,
@@ -661,16 +666,75 @@ QString partyText(db::Connection& connection, qint64 MUKNO)
     return name.isEmpty() ? QString::number(MUKNO) : QString::number(MUKNO) + " " + name;
 }
 
+// The later sales and share sales whose seller's or buyer's row is one of `touched`, by sale
+// number, and the rows each of them took.
+struct LaterSale {
+    QDate date;
+    qint64 seller = 0;
+    QList<qint64> buyers;
+};
+QMap<qint64, LaterSale> laterSalesOf(db::Connection& connection, qint64 SATFISNO, const QList<qint64>& touched,
+                                     QSet<qint64>& rowsTaken)
+{
+    QMap<qint64, LaterSale> later;
+    for (qint64 E : touched) {
+        auto q = connection.prepare(
+            "SELECT S.SATFISNO, S.ISLTAR, S.SMUKNO, S.AMUKNO FROM SATIS S"
+            " LEFT JOIN SATISIZ Z ON(Z.SATFISNO=S.SATFISNO AND Z.EMHARNO=S.EMHARNO)"
+            " WHERE S.SATFISNO>:ST AND (S.EMHARNO=:E1 OR Z.SEMHARNO=:E2 OR Z.AEMHARNO=:E3)");
+        q.bind({{"ST", SATFISNO}, {"E1", E}, {"E2", E}, {"E3", E}}).exec();
+        while (q.next()) {
+            LaterSale& l = later[q.value(0).toLongLong()];
+            l.date = q.value(1).toDate();
+            l.seller = q.value(2).toLongLong();
+            const qint64 buyer = q.value(3).toLongLong();
+            if (!l.buyers.contains(buyer)) l.buyers << buyer;
+            rowsTaken.insert(E);
+        }
+    }
+    return later;
+}
+
+// The closing each row of a sale recorded before its rows were kept whole must still have, as its
+// trace (or, without one, its kind) says the sale left it: true for closed.
+QMap<qint64, bool> closingAsTheSaleLeftIt(const QList<SaleRow>& rows)
+{
+    QMap<qint64, bool> closed;
+    for (const SaleRow& r : rows) {
+        if (!r.trace) {
+            closed.insert(r.EMHARNO, r.ISTUR == QLatin1String("Y"));
+            continue;
+        }
+        switch (r.trace->action) {
+        case SaleAction::Moved: closed.insert(r.buyersRow(), false); break;
+        case SaleAction::Closed: closed.insert(r.sellersRow(), true); break;
+        case SaleAction::Copied:
+            closed.insert(r.buyersRow(), false);
+            closed.insert(r.sellersRow(), true);
+            break;
+        case SaleAction::Shared:
+            closed.insert(r.buyersRow(), false);
+            closed.insert(r.sellersRow(), false);   // when the sale left the seller a rest
+            break;
+        }
+    }
+    return closed;
+}
+
 // What happened since the sale to the rows its reversal would give back, delete, reopen or
-// restore: a later sale or share sale whose seller's row is one of them (sold on by move or by
-// copy, shares divided), and a row that another taxpayer holds now than the one the sale left it
-// with (moved on by a transfer, "Taşı", which writes no sale). Undoing the sale over them would
-// leave the later owner's row beside the one given back (a parcel taxed twice), give a seller a
-// share he no longer held, or stop on the row's key. Each is named, and nothing is changed.
-void refuseWhileMovedOn(db::Connection& connection, qint64 SATFISNO, const QList<SaleRow>& rows)
+// restore, each named once: a later sale or share sale whose seller's row is one of them (sold on
+// by move or by copy, shares divided), as that sale; a row that another taxpayer holds now than
+// the one the sale left it with and no later sale took (moved on by a transfer, "Taşı", which
+// writes no sale); a row any other operation or the clerk's hand changed or deleted since (for a
+// sale whose rows were kept whole, every column but the lists' mark against the row as the sale
+// left it; for an older sale, its closing). Undoing the sale over any of them would give back
+// rows that are not what the sale took: the later owner's row beside the one given back, a row
+// closed by hand given back closed and held by nobody. Nothing is changed.
+QStringList changesSinceSale(db::Connection& connection, qint64 SATFISNO, const QList<SaleRow>& rows,
+                             const QList<SaleRowImage>& images)
 {
     QList<qint64> touched;
-    // The row each of them must be with, as the sale left it.
+    // The taxpayer each of them must be with, as the sale left it.
     QMap<qint64, qint64> holder;
     for (const SaleRow& r : rows) {
         for (qint64 E : {r.buyersRow(), r.sellersRow()})
@@ -685,26 +749,8 @@ void refuseWhileMovedOn(db::Connection& connection, qint64 SATFISNO, const QList
     }
     std::sort(touched.begin(), touched.end());
 
-    struct Later {
-        QDate date;
-        qint64 seller = 0;
-        QList<qint64> buyers;
-    };
-    QMap<qint64, Later> later;
-    for (qint64 E : touched) {
-        auto q = connection.prepare(
-            "SELECT S.SATFISNO, S.ISLTAR, S.SMUKNO, S.AMUKNO FROM SATIS S"
-            " LEFT JOIN SATISIZ Z ON(Z.SATFISNO=S.SATFISNO AND Z.EMHARNO=S.EMHARNO)"
-            " WHERE S.SATFISNO>:ST AND (S.EMHARNO=:E1 OR Z.SEMHARNO=:E2 OR Z.AEMHARNO=:E3)");
-        q.bind({{"ST", SATFISNO}, {"E1", E}, {"E2", E}, {"E3", E}}).exec();
-        while (q.next()) {
-            Later& l = later[q.value(0).toLongLong()];
-            l.date = q.value(1).toDate();
-            l.seller = q.value(2).toLongLong();
-            const qint64 buyer = q.value(3).toLongLong();
-            if (!l.buyers.contains(buyer)) l.buyers << buyer;
-        }
-    }
+    QSet<qint64> explained;   // rows a later sale or a transfer took: that is their change
+    const QMap<qint64, LaterSale> later = laterSalesOf(connection, SATFISNO, touched, explained);
     QStringList lines;
     for (auto it = later.cbegin(); it != later.cend(); ++it) {
         QStringList buyers;
@@ -714,20 +760,55 @@ void refuseWhileMovedOn(db::Connection& connection, qint64 SATFISNO, const QList
                      .arg(it->date.toString(QStringLiteral("dd.MM.yyyy")), partyText(connection, it->seller),
                           buyers.join(", "));
     }
+    QMap<qint64, PropertyRow> now;
+    for (qint64 E : touched)
+        if (const std::optional<PropertyRow> row = loadPropertyByNumber(connection, E)) now.insert(E, *row);
     for (auto it = holder.cbegin(); it != holder.cend(); ++it) {
-        auto q = connection.prepare(QStringLiteral("SELECT MUKNO, EDTAR FROM ZERPA WHERE EMHARNO=:E"));
-        q.bind("E", it.key()).exec();
-        if (!q.next() || q.value(0).toLongLong() == it.value()) continue;
+        if (explained.contains(it.key()) || !now.contains(it.key())) continue;
+        const PropertyRow& row = now[it.key()];
+        if (row.integer("MUKNO") == it.value()) continue;
+        explained.insert(it.key());
         lines << QStringLiteral("Aktarma: Zerpa No: %1 - Tarih: %2 - Şimdiki Mükellef: %3")
                      .arg(it.key())
-                     .arg(q.value(1).toDate().toString(QStringLiteral("dd.MM.yyyy")), partyText(connection, q.value(0).toLongLong()));
+                     .arg(row.date("EDTAR").toString(QStringLiteral("dd.MM.yyyy")), partyText(connection, row.integer("MUKNO")));
     }
-    if (!lines.isEmpty()) throw ReversalStopped{ReversalProblem::MovedOn, lines.join('\n'), lines};
+    const auto changed = [&](qint64 E, const QString& what) {
+        lines << QStringLiteral("Değişiklik: Zerpa No: %1 - Mükellef: %2 - %3").arg(E).arg(partyText(connection, holder.value(E)), what);
+    };
+    const auto deleted = [&](qint64 E) {
+        lines << QStringLiteral("Silinmiş: Zerpa No: %1 - Mükellef: %2").arg(E).arg(partyText(connection, holder.value(E)));
+    };
+    if (!images.isEmpty()) {
+        for (const SaleRowImage& image : images) {
+            if (!image.after || explained.contains(image.EMHARNO)) continue;
+            if (!now.contains(image.EMHARNO)) {
+                deleted(image.EMHARNO);
+                continue;
+            }
+            // The taxpayer is the holder's check above (a renumbered taxpayer keeps his rows).
+            const QStringList columns = changedColumns(*image.after, now[image.EMHARNO], {QStringLiteral("MUKNO")});
+            if (!columns.isEmpty()) changed(image.EMHARNO, changedColumnsText(*image.after, now[image.EMHARNO], columns));
+        }
+        return lines;
+    }
+    const QMap<qint64, bool> closing = closingAsTheSaleLeftIt(rows);
+    for (auto it = closing.cbegin(); it != closing.cend(); ++it) {
+        if (explained.contains(it.key())) continue;
+        // A row that is not there at all is said as the undo finds it (PropertyMissing).
+        if (!now.contains(it.key())) continue;
+        const bool closedNow = now[it.key()].text("KAPALI") == QLatin1String("E");
+        if (closedNow != it.value())
+            changed(it.key(), QStringLiteral("%1: %2 → %3")
+                                  .arg(propertyColumnCaption(QStringLiteral("KAPALI")),
+                                       codeWord(QStringLiteral("KAPALI"), it.value() ? QStringLiteral("E") : QStringLiteral("H")),
+                                       codeWord(QStringLiteral("KAPALI"), closedNow ? QStringLiteral("E") : QStringLiteral("H"))));
+    }
+    return lines;
 }
 
 // Nothing is changed while a party holds what was declared or accrued from the sale (the rows
 // locked first, lockSaleRows): the years each buyer and seller holds, said by party.
-void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
+std::optional<ReversalStopped> declaredSinceSale(db::Connection& connection, const QList<SaleRow>& rows)
 {
     QMap<qint64, HeldYears> buyers;
     QMap<qint64, HeldYears> sellers;
@@ -780,7 +861,62 @@ void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
         else refusal << reversalProblemMessage(side);
         refusal << parts;
     }
-    if (problem != ReversalProblem::None) throw ReversalStopped{problem, refusal.join('\n')};
+    if (problem == ReversalProblem::None) return std::nullopt;
+    return ReversalStopped{problem, refusal.join('\n')};
+}
+
+// Nothing is changed while anything happened since the sale to its rows (changesSinceSale), nor
+// while a party holds what was declared or accrued from it (declaredSinceSale): both are said,
+// the changes listed, the declarations under them.
+void refuseWhileChangedOrDeclared(db::Connection& connection, qint64 SATFISNO, const QList<SaleRow>& rows,
+                                  const QList<SaleRowImage>& images)
+{
+    const QStringList changes = changesSinceSale(connection, SATFISNO, rows, images);
+    const std::optional<ReversalStopped> declared = declaredSinceSale(connection, rows);
+    if (changes.isEmpty()) {
+        if (declared) throw *declared;
+        return;
+    }
+    // Later sales and transfers only: the parcel changed hands; anything else: the rows changed.
+    const bool handsOnly = std::all_of(changes.cbegin(), changes.cend(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("Satış Fiş No: ")) || line.startsWith(QStringLiteral("Aktarma: "));
+    });
+    ReversalStopped stop{handsOnly ? ReversalProblem::MovedOn : ReversalProblem::ChangedSince, changes.join('\n'), changes};
+    if (declared) {
+        stop.declaredToo = reversalProblemMessage(declared->problem) + "\n" + declared->detail;
+        stop.detail += "\n" + stop.declaredToo;
+    }
+    throw stop;
+}
+
+// A sale whose rows were kept whole is undone row by row as they were before it: a row it made is
+// deleted, a row it changed is written back whole (its taxpayer the seller, as SATIS names him
+// now; the lists' mark as it is), a row it deleted is made again. Each must hit one row.
+void giveBackRows(db::Connection& connection, const QList<SaleRow>& rows, const QList<SaleRowImage>& images)
+{
+    const qint64 seller = rows.first().SMUKNO;
+    QMap<qint64, qint64> holder;
+    for (const SaleRow& r : rows) {
+        holder.insert(r.sellersRow(), r.SMUKNO);
+        if (r.ISTUR != QLatin1String("Y") && !(r.trace && r.trace->action == SaleAction::Closed))
+            holder.insert(r.buyersRow(), r.AMUKNO);
+    }
+    for (const SaleRowImage& image : images) {
+        if (!image.before) {
+            requireOne(connection.exec("DELETE FROM ZERPA WHERE MUKNO=:MN AND EMHARNO=:EHN",
+                                       {{"MN", holder.value(image.EMHARNO)}, {"EHN", image.EMHARNO}}));
+            continue;
+        }
+        PropertyRow row = *image.before;
+        row.set(QStringLiteral("MUKNO"), seller);
+        if (image.after) {
+            requireOne(rewritePropertyRow(connection, row, holder.value(image.EMHARNO), image.EMHARNO));
+        } else {
+            QStringList columns;
+            for (const PropertyColumn& c : propertyColumns()) columns << c.name;
+            insertPropertyRow(connection, row, columns);
+        }
+    }
 }
 
 } // namespace
@@ -794,13 +930,16 @@ ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, cons
         const QList<SaleRow> rows = saleRowsOf(connection, line.SATFISNO);
         if (rows.isEmpty()) throw ReversalStopped{ReversalProblem::SaleMissing};
         lockSaleRows(connection, rows);
-        refuseWhileMovedOn(connection, line.SATFISNO, rows);
-        refuseWhileDeclared(connection, rows);
+        const QList<SaleRowImage> images = saleRowImages(connection, line.SATFISNO);
+        refuseWhileChangedOrDeclared(connection, line.SATFISNO, rows, images);
+        if (!images.isEmpty()) giveBackRows(connection, rows, images);
 
         std::optional<SaleTrace> shareSeller;
         std::optional<PropertyRow> aBuyersCopy;
         for (const SaleRow& r : rows) {
-            if (!r.trace) {
+            if (!images.isEmpty()) {
+                if (r.trace) deleteSaleTrace(connection, line.SATFISNO, r.EMHARNO);
+            } else if (!r.trace) {
                 undoUntraced(connection, r);
             } else {
                 const SaleTrace& t = *r.trace;
@@ -837,6 +976,7 @@ ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, cons
                 throw ReversalStopped{ReversalProblem::SaleMissing};
         }
         if (shareSeller) restoreShareSeller(connection, *shareSeller, *aBuyersCopy);
+        deleteSaleRowImages(connection, line.SATFISNO);
 
         const QString description = "Satıcı No:" + QString::number(line.SMUKNO) + " Fiş No:" +
                                     QString::number(line.SATFISNO) + " Tarih:" + line.ISLTAR.toString("dd.MM.yyyy") +
@@ -851,6 +991,7 @@ ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, cons
         outcome.message = reversalProblemMessage(stop.problem);
         if (!stop.detail.isEmpty()) outcome.message += "\n" + stop.detail;
         outcome.rows = stop.rows;
+        outcome.declaredToo = stop.declaredToo;
     } catch (const db::DbError& e) {
         // A refusal of the database (a row another desk holds past the wait, a key): nothing of
         // the reversal is kept, and the clerk reads why.

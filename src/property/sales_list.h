@@ -150,6 +150,9 @@ enum class ReversalProblem {
                        // back, delete, reopen or restore; each is named below the message
     HolderDeclared,    // a taxpayer who held a row of the sale since it was recorded (moved to him
                        // and back by "Taşı") holds declarations or ledger lines of it made since
+    ChangedSince,      // besides any later sale or transfer, a row the reversal would give back,
+                       // delete, reopen or restore was changed or deleted since the sale (by the
+                       // clerk's hand in the editor or any other operation); each named below
     DatabaseRefused,   // the database refused (a row another desk holds, a key): its sentence
                        // below kReversalFailedMessage, nothing changed
 };
@@ -175,7 +178,10 @@ QString heldYearsText(qint64 MUKNO, const QString& name, const HeldYears& held);
 struct ReversalOutcome {
     ReversalProblem problem = ReversalProblem::None;
     QString message;   // the refusal whole, its lines under it; empty when the sale was reversed
-    QStringList rows;  // MovedOn: the later sales and transfers, a line each
+    QStringList rows;  // MovedOn, ChangedSince: the later sales, transfers and changes, a line each
+    // With rows: a refusal for the declarations of the sale's rows as well (its message and
+    // parties), said under the count.
+    QString declaredToo;
 };
 
 // What the clerk is shown of a refusal: the box's text, and the rows listed in a window of their
@@ -193,26 +199,34 @@ ReversalNote reversalNote(const ReversalOutcome& outcome);
 // "F10-Sil" on a line, after the question: every SATIS row of the sale number in one unit of
 // work. First, while nothing is changed, the property rows the sale left with each party are
 // locked for the unit (the declaration run's save locks the row it declares, so no declaration
-// of them is written while the reversal looks and works). Then a later sale or share sale that
-// took one of the rows the reversal would give back, delete, reopen or restore (its seller's
-// row is one of them), and a row another taxpayer holds now than the one the sale left it with
-// (moved on by a transfer), refuse the whole reversal as MovedOn, each named: undoing the sale
-// under them would leave the later owner's row beside the one given back. Then a party who holds
-// what would be wrong once the sale is undone refuses it, naming him and the years (and a
-// declaration without tax as such, with where it is deleted): a buyer's declarations or ledger
-// lines of a row he got, for the sale's year or later (else his tax would stay and the seller be
-// declared again); the seller's of his sold row made on or after the day the sale was recorded
-// (its trace's moment; the sale's date for a sale recorded before it was kept), for the sale's
-// or the recording's year, whichever is earlier, or later (a share sale's seller declared since
-// at his reduced share would keep it, the sold share untaxed). The seller's declarations made
-// before the sale was recorded are of the row the reversal gives back, and stay.
-// Then each row is undone as its trace (sale_trace.h) says the sale did it: a moved row goes back
-// to the seller with the acquisition it had; a buyer's copy is deleted and the seller's closed
-// row reopened with its earlier closing date; a demolition reopens the row; a share sale's
-// copies are deleted and the seller's row gets its shares and areas back, or is made again when
-// the sale deleted it. A row of a sale recorded before traces were kept is given back from its
-// buyer (EDNED empty, EDTAR and IKTAR the sale date) or, for a demolition, reopened. Every update
-// and delete must hit exactly one row, else the whole reversal is rolled back and the problem
+// of them is written while the reversal looks and works). Then the reversal looks at every row it
+// would give back, delete, reopen or restore against the row as the sale left it, and refuses,
+// changing nothing, when anything happened to one since, naming each change once: a later sale or
+// share sale that took it, as that sale; a row another taxpayer holds now and no later sale took,
+// as a transfer ("Aktarma"); a row changed or deleted since by the clerk's hand in the editor or by
+// any other operation, with the columns changed (every column but the lists' mark, against the
+// row kept whole with the sale, SATISHAL; a sale recorded before rows were kept whole: its
+// closing, as its trace says the sale left it). Later sales and transfers alone refuse as
+// MovedOn, any other change as ChangedSince. A party who holds what would be wrong once the sale
+// is undone refuses it too, naming him and the years (and a declaration without tax as such,
+// with where it is deleted): a buyer's declarations or ledger lines of a row he got, for the
+// sale's year or later (else his tax would stay and the seller be declared again); the seller's
+// of his sold row made since the sale was recorded (its trace's moment; the sale's date for a
+// sale recorded before it was kept), for the sale's or the recording's year, whichever is
+// earlier, or later (a share sale's seller declared since at his reduced share would keep it, the
+// sold share untaxed). The seller's declarations made before the sale was recorded are of the row
+// the reversal gives back, and stay. With both, the changes are listed and the declarations said
+// under them (ReversalOutcome::declaredToo).
+// Then the rows are given back exactly as they were before the sale: a row the sale made is
+// deleted, a row it changed written back whole (the seller's taxpayer as SATIS names him now, the
+// lists' mark as it is), a row it deleted made again. A sale recorded before its rows were kept
+// whole is undone as its trace (sale_trace.h) says the sale did it: a moved row goes back to the
+// seller with the acquisition it had; a buyer's copy is deleted and the seller's closed row
+// reopened with its earlier closing date; a demolition reopens the row; a share sale's copies are
+// deleted and the seller's row gets its shares and areas back, or is made again when the sale
+// deleted it; and a row of a sale recorded before traces were kept is given back from its buyer
+// (EDNED empty, EDTAR and IKTAR the sale date) or, for a demolition, reopened. Every update and
+// delete must hit exactly one row, else the whole reversal is rolled back and the problem
 // returned. Then the audit record of the line. A refusal of the database (a row another desk
 // holds past the wait, a key) rolls everything back and is returned as DatabaseRefused, its
 // message kReversalFailedMessage with the database layer's sentence under it.

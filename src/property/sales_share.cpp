@@ -126,6 +126,7 @@ SaleSaved saveShareSale(db::Connection& connection, const ShareSale& sale, const
             SaleTrace trace = traceOfSellerRow(result.SATFISNO, number, SaleAction::Shared, *source);
             trace.buyerEMHARNO = number;
             writeSaleTrace(connection, trace);
+            keepSaleRow(connection, result.SATFISNO, number, std::nullopt);
             sales_detail::insertSaleRow(connection, result.SATFISNO, sale.saleKind, sale.YEVNO, date, sale.seller,
                                         b.MUKNO, sale.DUZ, settings.LoggedInUserNo, kShareSaleNote, sale.kind, number);
         }
@@ -153,6 +154,8 @@ SaleSaved saveShareSale(db::Connection& connection, const ShareSale& sale, const
             if (connection.exec("DELETE FROM ZERPA WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN", key) != 1)
                 throw SaleStopped{SaleProblem::PropertyMissing};
         }
+        // The seller's row as the sale leaves it (with the rest, or deleted), beside the row before.
+        keepSaleRow(connection, result.SATFISNO, sale.EMHARNO, source);
         shell::IZLKAYIT(connection, at, settings,
                         shell::AuditRecord{shareSaleAuditDescription(connection, sale), kSaleAuditSection,
                                            QStringLiteral("Y"), sale.seller, sale.EMHARNO});

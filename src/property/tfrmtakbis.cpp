@@ -261,7 +261,7 @@ void TFRMTAKBIS::SB4Click()
     switch (result.outcome) {
     case TransferResult::Outcome::Transferred:
     case TransferResult::Outcome::NothingChosen:
-        shell::showInformation(transferCountMessage(result.count, result.neighbourhoodsByFirstWord));
+        shell::showInformation(transferCountMessage(result.count, result.neighbourhoodsByFirstWord, result.streetsByFirstWord));
         break;
     case TransferResult::Outcome::Failed:
         if (!result.engineText.isEmpty())

@@ -48,8 +48,10 @@ struct NumberColumn {
     // A sibling program's table: its registry numbers move only in a database shared with them
     // (setting TSIC "1"), and only where the database has the table.
     bool sibling = false;
-    // Of a taxpayer-number column: the table also carries the person's registry number, and a
-    // taxpayer's rows are the rows under his person.
+    // Of a taxpayer-number column: the table also carries the person's registry number. The
+    // taxpayer's own row is under his person; his rows of a typed table are his by his number
+    // alone, whatever registry number they carry (a voucher may carry another's), and every
+    // renumbering takes them all.
     bool underPerson = false;
 
     Fate registryNo = Fate::Stays;        // TFRMSDEG: a person's new registry number

@@ -60,11 +60,17 @@ QList<RenumberStep> stepsOf(Renumbering kind)
         case Renumbering::TaxpayerToPerson:
             s.propertyTaxOnly = c.typed;
             s.ofTaxpayer = true;
+            // The taxpayer's own-type rows are his by his number, whatever registry number they
+            // carry: a voucher of another registry number goes with him too.
+            s.byOldNumber = !c.typed;
             break;
         case Renumbering::TaxpayerNo:
         case Renumbering::Merge: {
             s.propertyTaxOnly = c.typed;
-            s.ofPerson = c.underPerson;
+            // The taxpayer's row is his person's; his own-type rows are his by his number alone, so
+            // a voucher carrying another registry number moves with the rest instead of staying
+            // under a number nobody has.
+            s.ofPerson = c.underPerson && !c.typed;
             // The rows are read by person and taxpayer together: in a merge they go under the
             // target's person, or the target would never find them.
             const NumberColumn* person = numberColumn(c.table, QStringLiteral("TEKSICNO"));
@@ -89,7 +95,8 @@ struct StepValues {
 
 db::Params stepParams(const RenumberStep& step, const StepValues& v)
 {
-    db::Params p{{"NEW", v.newNo}, {"OLD", v.oldNo}};
+    db::Params p{{"NEW", v.newNo}};
+    if (step.byOldNumber) p.append({"OLD", v.oldNo});
     if (step.ofTaxpayer) p.append({"MUK", v.MUK});
     if (step.ofPerson) p.append({"TEK", v.TEK});
     if (step.movesPerson) p.append({"NEWTEK", v.NEWTEK});
@@ -168,11 +175,12 @@ QString renumberStatement(const RenumberStep& step)
     QString sql = "UPDATE " + step.table + " SET " + step.column + "=:NEW";
     if (step.movesPerson) sql += QStringLiteral(",TEKSICNO=:NEWTEK");
     sql += QStringLiteral(" WHERE ");
-    if (step.propertyTaxOnly) sql += QStringLiteral("TUR=" ZERPA_OWN_TUR " AND ");
-    sql += step.column + "=:OLD";
-    if (step.ofTaxpayer) sql += QStringLiteral(" AND MUKNO=:MUK");
-    if (step.ofPerson) sql += QStringLiteral(" AND TEKSICNO=:TEK");
-    return sql;
+    QStringList conditions;
+    if (step.propertyTaxOnly) conditions << QStringLiteral("TUR=" ZERPA_OWN_TUR);
+    if (step.byOldNumber) conditions << step.column + "=:OLD";
+    if (step.ofTaxpayer) conditions << QStringLiteral("MUKNO=:MUK");
+    if (step.ofPerson) conditions << QStringLiteral("TEKSICNO=:TEK");
+    return sql + conditions.join(QStringLiteral(" AND "));
 }
 
 QString renumberProblemMessage(Renumbering kind, RenumberProblem problem)

@@ -37,6 +37,9 @@ struct RenumberStep {
     bool propertyTaxOnly = false; // only rows of revenue type "2"
     bool ofTaxpayer = false;      // only the rows of the taxpayer (MUKNO=:MUK)
     bool ofPerson = false;        // only the rows under the person's registry number (TEKSICNO=:TEK)
+    // Only the rows that carry the old number (`column`=:OLD). A taxpayer's own-type rows moving
+    // to another person go whatever registry number they carry: the taxpayer's row picks them.
+    bool byOldNumber = true;
     bool movesPerson = false;     // TEKSICNO is rewritten to the target's registry number as well
     bool sibling = false;         // a sibling program's table: only in a database shared with them
     std::optional<ledger::NumberMove> ledgerMove;  // set exactly on the ledger's tables

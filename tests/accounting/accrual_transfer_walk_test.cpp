@@ -154,7 +154,7 @@ protected:
         boxes.accounts = &s.accounts;
         AccrualVoucherWriter writer(accrualVoucherRequest(desks.a(), boxes, QStringLiteral("2024")));
         TransferPlan plan =
-            accrualTransferPlan(s.filter, s.summary.ThkSummaryTotal, boxes.year, 5, QStringLiteral("TAHAKKUKÇU"));
+            accrualTransferPlan(s.filter, handOverOf(s.summary), boxes.year, 5, QStringLiteral("TAHAKKUKÇU"));
         plan.journal = true;
         if (stampWrap) {
             const auto stamp = plan.stamp;

@@ -66,7 +66,7 @@ protected:
         r2.KDV = lira("18");
         r2.TOPTHS = r2.KDV;
         d.rows << r1 << r2;
-        d.TOPTHS = d.listTotal = d.linesStored = d.ThsSummaryTotal = lira("118.0049");
+        d.TOPTHS = d.listTotal = d.listStored = d.linesStored = d.ThsSummaryTotal = lira("118.0049");
         d.typeTotals.ThsCardTotal = lira("18");
         d.posted = d.typeTotals;
         return d;

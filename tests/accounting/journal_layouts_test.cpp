@@ -193,6 +193,59 @@ TEST(CollectionLayouts, TableOfSummariesGivesTheExactLinesOfEachLayout)
     }
 }
 
+// A card or offset total below zero (credit lines taken by card or offset, a restructuring's
+// instalment of its cash option) is a credit on its account, so the voucher balances in every
+// layout; above zero it stays the debit the layouts write. Before, the line was written only above
+// zero while the bank amount took the total all the same: every transfer of that day failed with
+// "Fişin borç ve alacak toplamları birbirini tutmuyor".
+TEST(CollectionLayouts, ACardOrOffsetTotalBelowZeroIsACreditOnItsAccountAndTheVoucherBalances)
+{
+    struct Case {
+        const char* name;
+        const char* card;
+        const char* offset;
+        QStringList cardLines;     // the lines on 108.02, every layout
+        QStringList offsetLines;   // the lines on 330.01.01, merged layout (the others have none)
+    };
+    const QList<Case> cases = {
+        {"a card total below zero", "-38.10", "0", {"C 108.02 38.1000"}, {}},
+        {"an offset total below zero", "0", "-12.40", {}, {"C 330.01.01 12.4000"}},
+        {"both below zero", "-38.10", "-12.40", {"C 108.02 38.1000"}, {"C 330.01.01 12.4000"}},
+        {"both above zero, as written", "25", "10", {"D 108.02 25.0000"}, {"D 330.01.01 10.0000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectionVoucherInput in;
+        in.accounts = accounts();
+        // The day's collections net of the credit lines: 100.00 in cash and the card and offset
+        // vouchers' totals.
+        const Money collected = lira("100") + lira(c.card) + lira(c.offset);
+        in.rows = collectionWorkRows({summaryRow({"01", "0", qPrintable(collected.toPlain(2)), "0", "0"})}, Money(),
+                                     in.accounts);
+        in.bankAccount = "102.01";
+        in.cardAccount = "108.02";
+        in.cardTotal = lira(c.card);
+        in.offsetTotal = lira(c.offset);
+        for (const CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
+            SCOPED_TRACE(static_cast<int>(layout));
+            const CollectionVoucher v = collectionVoucher(layout, in);
+            EXPECT_EQ(v.debitTotal(), v.creditTotal());
+            QStringList card, offset;
+            for (const QString& line : texts(v.lines)) {
+                if (line.contains(" 108.02 ")) card << line;
+                if (line.contains(" 330.01.01 ")) offset << line;
+            }
+            EXPECT_EQ(card, c.cardLines);
+            EXPECT_EQ(offset, layout == CollectionLayout::Merged ? c.offsetLines : QStringList());
+            for (const JournalLine& l : v.lines) {
+                if (l.HKOD != "108.02" && l.HKOD != "330.01.01") continue;
+                EXPECT_GE(l.BORC, Money());
+                EXPECT_GE(l.ALACAK, Money());
+            }
+        }
+    }
+}
+
 TEST(CollectionLayouts, BoxesChooseTheLayoutAndTheJournalNumber)
 {
     EXPECT_EQ(collectionLayout(false, true), CollectionLayout::PerRow);

@@ -172,7 +172,9 @@ TEST_F(JournalWriting, AccrualVoucherInTheJournalAndTheDrafts)
         TransferPlan p;
         p.row = accrualDispatchRow(f, lira("161.5"), r.year, 5, "TAHAKKUKÇU");
         p.journal = journal;
-        p.stamp = [f](db::Connection& c, qint64 IRSNO) { return TAHAKYAZ(c, f, lira("161.5"), IRSNO); };
+        p.stamp = [f, rows](db::Connection& c, qint64 IRSNO) {
+            return TAHAKYAZ(c, f, AccrualHandOver{rows, lira("161.5")}, IRSNO);
+        };
         const qint64 yevno = acc->scalar("SELECT GEN_ID(GEN_YEVNO,0) FROM RDB$DATABASE").toLongLong();
         const TransferOutcome out = runTransfer(main(), *acc, p, writer);
         ASSERT_EQ(out.status, TransferStatus::Posted) << out.detail.toStdString();
@@ -229,7 +231,7 @@ TEST_F(JournalWriting, AnAccrualVoucherOfNoLineIsRefusedAndStampsNothing)
     ASSERT_TRUE(writer.voucher().lines.isEmpty());
     TransferPlan p;
     p.row = accrualDispatchRow(f, lira("40"), r.year, 5, "TAHAKKUKÇU");
-    p.stamp = [f](db::Connection& c, qint64 IRSNO) { return TAHAKYAZ(c, f, lira("40"), IRSNO); };
+    p.stamp = [f, rows](db::Connection& c, qint64 IRSNO) { return TAHAKYAZ(c, f, AccrualHandOver{rows, lira("40")}, IRSNO); };
     const TransferOutcome out = runTransfer(main(), *acc, p, writer);
     EXPECT_EQ(out.status, TransferStatus::Refused);
     EXPECT_EQ(out.message, kNothingToTransferMessage);
@@ -285,7 +287,9 @@ TEST_F(JournalWriting, AnAccrualTransferRefusesAnAccountMovedSinceTheScreenReadT
         main().exec(k.change);
         TransferPlan p;
         p.row = accrualDispatchRow(f, lira("118"), r.year, 5, "TAHAKKUKÇU");
-        p.stamp = [f](db::Connection& c, qint64 IRSNO) { return TAHAKYAZ(c, f, lira("118"), IRSNO); };
+        p.stamp = [f, rows](db::Connection& c, qint64 IRSNO) {
+            return TAHAKYAZ(c, f, AccrualHandOver{rows, lira("118")}, IRSNO);
+        };
         const int vouchers = acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt();
         const TransferOutcome out = runTransfer(main(), *acc, p, writer);
         if (k.posted) {

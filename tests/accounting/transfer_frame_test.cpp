@@ -62,7 +62,7 @@ collections::CollectionDispatch handOver(const collections::DispatchSelection& s
         if (v.THSTUR == "N") d.TOPTHS += lira(v.TUTAR);
         if (v.THSTUR == "T") d.ThsInstalmentTotal += lira(v.TUTAR);
     }
-    d.listTotal = d.linesStored = d.TOPTHS;
+    d.listTotal = d.listStored = d.linesStored = d.TOPTHS;
     d.instalmentStored = d.ThsInstalmentTotal;
     d.ThsSummaryTotal = d.TOPTHS + d.ThsInstalmentTotal;
     return d;
@@ -464,9 +464,10 @@ TEST_F(TransferTest, TheLoserOfATransferRaceIsToldTheOtherSentThemOnEitherTransf
     f.reportType = accruals::DispatchReportType::Daily;
     f.firstDate = QDate(2024, 3, 1);
     f.workingYear = 2024;
-    const Money accrued = lira("118");
+    const AccrualHandOver accrued = handOverOf(accruals::dispatchSummary(*main, f));
+    ASSERT_EQ(accrued.total, lira("118"));
     TransferPlan accrual;
-    accrual.row = accrualDispatchRow(f, accrued, "2024", 6, "Ayşe Çelik");
+    accrual.row = accrualDispatchRow(f, accrued.total, "2024", 6, "Ayşe Çelik");
     accrual.stamp = [f, accrued](db::Connection& m, qint64 IRSNO) { return TAHAKYAZ(m, f, accrued, IRSNO); };
     struct Case {
         const char* name;
@@ -492,6 +493,48 @@ TEST_F(TransferTest, TheLoserOfATransferRaceIsToldTheOtherSentThemOnEitherTransf
     }
 }
 
+// The accrual stamp compares what it meets with what the summary handed over per account and
+// kind, as the voucher will post it: a line changed since, its principal moved into VAT or onto
+// another account with the total as it was, refuses the transfer and stamps nothing.
+TEST_F(TransferTest, AnAccrualHandOverWhoseAccountsOrKindsChangedWithTheTotalKeptIsRefused)
+{
+    main->exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR,USRNO) VALUES ('2',811,1,811,:T,118,5)",
+               {{"T", QDate(2024, 3, 1)}});
+    main->exec("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,TUTAR,KDV) VALUES"
+               " ('2',811,1,811,811,'01','2024',100,18)");
+    accruals::DispatchFilter f;
+    f.revenueType = "2";
+    f.reportType = accruals::DispatchReportType::Daily;
+    f.firstDate = QDate(2024, 3, 1);
+    f.workingYear = 2024;
+    f.openOnly = true;
+    struct Case {
+        const char* name;
+        const char* change;   // another desk's change after the summary was read
+        bool posted;
+    };
+    const QList<Case> cases = {
+        {"nothing changed", "UPDATE THKTHS SET TUTAR=TUTAR WHERE HARNO=811", true},
+        {"principal moved into VAT", "UPDATE THKTHS SET TUTAR=90, KDV=28 WHERE HARNO=811", false},
+        {"the line moved onto another account", "UPDATE THKTHS SET YHKOD='05' WHERE HARNO=811", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        main->exec("UPDATE TAHAK SET IRSNO=NULL WHERE THKFISNO=811");
+        main->exec("UPDATE THKTHS SET TUTAR=100, KDV=18, YHKOD='01' WHERE HARNO=811");
+        const AccrualHandOver shown = handOverOf(accruals::dispatchSummary(*main, f));
+        ASSERT_EQ(shown.total, lira("118"));
+        main->exec(k.change);
+        TransferPlan p;
+        p.row = accrualDispatchRow(f, shown.total, "2024", 6, "Ayşe Çelik");
+        p.stamp = [f, shown](db::Connection& m, qint64 IRSNO) { return TAHAKYAZ(m, f, shown, IRSNO); };
+        RecordingWriter writer;
+        const TransferOutcome out = runTransfer(*main, *acc, p, writer);
+        EXPECT_EQ(out.status == TransferStatus::Posted, k.posted) << out.message.toStdString();
+        EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=811 AND IRSNO IS NOT NULL"), k.posted ? 1 : 0);
+    }
+}
+
 TEST_F(TransferTest, AccrualStampLeavesScheduleVouchersOpen)
 {
     const auto addAccrual = [&](int fis, int IRSNO, int TAKFISNO, const char* amount, const char* vat) {
@@ -513,18 +556,25 @@ TEST_F(TransferTest, AccrualStampLeavesScheduleVouchersOpen)
     f.reportType = accruals::DispatchReportType::Daily;
     f.firstDate = QDate(2024, 3, 1);
     f.workingYear = 2024;
-    const auto plan = [&](Money total) {
+    const auto plan = [&](const AccrualHandOver& handed) {
         TransferPlan p;
-        p.row = accrualDispatchRow(f, total, "2024", 6, "Ayşe Çelik");
-        p.stamp = [f, total](db::Connection& m, qint64 IRSNO) { return TAHAKYAZ(m, f, total, IRSNO); };
+        p.row = accrualDispatchRow(f, handed.total, "2024", 6, "Ayşe Çelik");
+        p.stamp = [f, handed](db::Connection& m, qint64 IRSNO) { return TAHAKYAZ(m, f, handed, IRSNO); };
         return p;
     };
+    accruals::DispatchFilter open = f;
+    open.openOnly = true;
+    const AccrualHandOver shown = handOverOf(accruals::dispatchSummary(*main, open));
+    ASSERT_EQ(shown.total, lira("128"));
     RecordingWriter writer;
-    const TransferOutcome stale = runTransfer(*main, *acc, plan(lira("100")), writer);
-    EXPECT_EQ(stale.status, TransferStatus::Refused);
+    AccrualHandOver stale = shown;
+    stale.total = lira("100");
+    stale.rows.first().TUTAR = stale.rows.first().TUTAR - lira("28");
+    const TransferOutcome staleOut = runTransfer(*main, *acc, plan(stale), writer);
+    EXPECT_EQ(staleOut.status, TransferStatus::Refused);
     EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM IRSALIYE"), 0);
 
-    const TransferOutcome out = runTransfer(*main, *acc, plan(lira("128")), writer);
+    const TransferOutcome out = runTransfer(*main, *acc, plan(shown), writer);
     ASSERT_EQ(out.status, TransferStatus::Posted) << out.message.toStdString();
     EXPECT_EQ(out.stamped, 2);
     EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM TAHAK WHERE IRSNO=:I", {{"I", out.IRSNO}}), 2);
@@ -542,14 +592,14 @@ TEST_F(TransferTest, AccrualStampLeavesScheduleVouchersOpen)
     // A failure after step (1) reopens exactly this transfer's stamps.
     addAccrual(805, 0, 0, "5", "0");
     writer.fail = RecordingWriter::BeforeHeader;
-    const TransferOutcome failed = runTransfer(*main, *acc, plan(lira("5")), writer);
+    const TransferOutcome failed = runTransfer(*main, *acc, plan(handOverOf(accruals::dispatchSummary(*main, open))), writer);
     EXPECT_EQ(failed.status, TransferStatus::Failed);
     EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=805 AND IRSNO IS NULL"), 1);
     EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM TAHAK WHERE IRSNO=:I", {{"I", out.IRSNO}}), 2);
     // A day with nothing left to send says so.
     f.firstDate = QDate(2024, 3, 9);
     writer.fail = RecordingWriter::None;
-    const TransferOutcome none = runTransfer(*main, *acc, plan(Money()), writer);
+    const TransferOutcome none = runTransfer(*main, *acc, plan(AccrualHandOver{}), writer);
     EXPECT_EQ(none.status, TransferStatus::Refused);
     EXPECT_EQ(none.message, kNothingToTransferMessage);
     EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM IRSALIYE WHERE IRSNO=:I", {{"I", none.IRSNO}}), 0);

@@ -109,7 +109,7 @@ protected:
         r.YILTHS = lira("100");
         r.TOPTHS = lira("100");
         d.rows << r;
-        d.TOPTHS = d.listTotal = d.linesStored = d.ThsSummaryTotal = lira("100");
+        d.TOPTHS = d.listTotal = d.listStored = d.linesStored = d.ThsSummaryTotal = lira("100");
         return d;
     }
     void loginWith(const QString& code, const QString& K)

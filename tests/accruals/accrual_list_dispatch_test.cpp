@@ -302,17 +302,14 @@ TEST_F(DispatchList, TheSummaryComparesTheComputedTotalsWhateverTheReportSetting
             w.runCommand(shell::Command::Exit);
         }
     }
-    // The double click still shows the list's total, read aside on a connection of its own (the
-    // window's own is closed meanwhile); "Vazgeç" leaves the box as it was.
+    // The double click shows the total of the rows the list read, added from the rows themselves:
+    // a voucher saved since is not in it (a new reading summed another snapshot under the rows
+    // shown), and no reading is made (the window's connection closed meanwhile changes nothing).
     shell::globalSettings().registry.RSOR = "P";
     auto& w = list();
     w.show();
     w.SBISLEM->click();
-    {
-        progress::ScriptedProgress cancel([](const QString&, qint64, qint64) { return false; });
-        doubleClick(w.STTOPTHK);
-    }
-    EXPECT_EQ(w.STTOPTHK->text(), "0");
+    list_fixture::addVoucher(c(), {3011, QDate(2024, 4, 10), {{"01", 7, 0, "2024", 1, 0, 0}}});
     c().close();
     doubleClick(w.STTOPTHK);
     c().open();

@@ -7,6 +7,7 @@
 #include "accruals/tqrthkyaz.h"
 #include "platform/db/db_error.h"
 #include "platform/report/scripted_print_dialogs.h"
+#include "registry/held_taxpayer.h"
 #include "screen_fixture.h"
 
 #include <QAction>
@@ -441,3 +442,31 @@ TEST_F(VoucherScreen, EachOpeningShowsItsOwnVoucherAfterAPreviewOfAnother)
 }
 
 } // namespace
+
+// A voucher carrying another registry number than its taxpayer's (taxpayer 2's person 102 on
+// taxpayer 1's voucher, as registers shaped by earlier programs hold) is corrected at F5 like any other:
+// the taxpayer is held by his number, the voucher by its own. A new voucher opened under that
+// number is refused naming both numbers, with nothing written and the typed line kept.
+TEST_F(VoucherScreen, AVoucherOfAnotherRegistryNumberIsCorrectedAndANewOneGoesUnderTheTaxpayersOwn)
+{
+    c().exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR, THKTUR)"
+             " VALUES ('2', 91002, 102, 1, '2024-03-10', 100, 'A', '2')");
+    c().exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV,"
+             " THSFISNO, TAKNO) VALUES ('2', 91002, 95003, 102, 1, '01', '2024', 1, '2024-11-30', 100, 0, 0, 1)");
+    before = ledgerRows(c());
+    auto& w = open(1, 91002, 1, 102);
+    ASSERT_TRUE(addLine(w, "01", "5"));
+    w.runCommand(shell::Command::Save);
+    EXPECT_FALSE(messages.texts().join('|').contains(registry::kTaxpayerGoneMessage)) << messages.texts().join('|').toStdString();
+    ASSERT_TRUE(loadVoucher(c(), {102, 1, 91002}));
+    EXPECT_EQ(loadVoucher(c(), {102, 1, 91002})->TUTAR, *Money::parse("105"));
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND THKFISNO=91002 AND TEKSICNO=102 AND MUKNO=1"), 2);
+
+    messages.clear();
+    auto& n = open(0, 0, 1, 102);
+    ASSERT_TRUE(addLine(n, "01", "7"));
+    n.runCommand(shell::Command::Save);
+    EXPECT_EQ(messages.last(), accruals::kOtherPersonMessage.arg(102).arg(101));
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM TAHAK WHERE TUR='2' AND TEKSICNO=102"), 1);
+    EXPECT_EQ(n.lines().size(), 1);   // what was typed stays on the screen
+}

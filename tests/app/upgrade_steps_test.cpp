@@ -90,6 +90,7 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("DROP TABLE IRSBEKLE");
     old->exec("DROP TABLE TERSKAYIT");
     old->exec("DROP TABLE SATISIZ");
+    old->exec("DROP TABLE SATISHAL");
     old->exec("DROP INDEX XZRPMAH");
     old->exec("DROP INDEX XBEYMAH");
     old->exec("DROP INDEX XSICADI");
@@ -114,6 +115,8 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("ALTER TABLE SATISIZ DROP KAYZAMAN, DROP KAYSIRA");
     old->exec("DROP SEQUENCE GEN_KAYSIRA");
     old->exec("DROP INDEX XSATIZA");
+    // ... and before the rows each sale touched were kept whole.
+    old->exec("DROP TABLE SATISHAL");
     ASSERT_NE(structure(*old), newSchema);
     EXPECT_TRUE(shell::runUpgradeSteps(*old).isEmpty());
     EXPECT_EQ(structure(*old), newSchema);

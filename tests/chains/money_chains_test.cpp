@@ -37,6 +37,55 @@ TEST(MoneyChains, DrawnChainsHoldWithHalfKurusLines)
     expectChainsHold(chain_plans::moneyChainsHalfKurusPlan(), 501);
 }
 
+// The same chains on the ledger's edges: credit lines, a debt of an earlier year, lines of 0.01,
+// of half a kuruş and of 999.999.999.999,99, and older vouchers below zero by card and offset; every
+// journal voucher balances and the day's papers say what the receipts said after every step.
+TEST(MoneyChains, DrawnChainsHoldOnTheLedgersEdges)
+{
+    expectChainsHold(chain_plans::moneyChainsEdgePlan(), 801);
+}
+
+// The cut-down chains of the ledger's edges and of the half-kuruş ledger, each the fault it found
+// on the code before its mend; each step's log must say what the mended program does.
+TEST(MoneyChains, TheEdgeCasesHold)
+{
+    struct Case {
+        const char* fault;
+        testing_support::chains::Plan<chain_plans::MoneyWorld> plan;
+        Chain chain;
+        const char* said;   // what the last step's log says now
+    };
+    const QList<Case> cases = {
+        // Found by seed 801 before the mend: taxpayer 1's credit line of -16.18 alone, taken "from
+        // the deposit", was saved as a voucher of -16.18 whose receipt could not print ("Yazıyla
+        // yazılamayan tutar: -16,18"); the older vouchers of -38.10 by card and -12.40 by offset
+        // could not print either. The save is refused now, saying why, and they print "Eksi ...".
+        {"a voucher below zero saved, whose receipt cannot print", chain_plans::moneyChainsEdgePlan(),
+         Chain{{"pay from the deposit", 31355}}, "Tahsilat toplamı sıfırın altında olamaz"},
+        // Found by seed 801 before the mend (with the receipts' words set aside, which the chain
+        // above had broken first): the day's transfer with the older card voucher of -38.10 and
+        // offset voucher of -12.40 failed with "Fişin borç ve alacak toplamları birbirini
+        // tutmuyor": their lines were written only above zero. They are credits on their
+        // accounts now, and the voucher balances.
+        {"a card or offset total below zero unbalanced the day's voucher", chain_plans::moneyChainsEdgePlan(),
+         Chain{{"transfer as before the shares were kept", 32511}}, "posted as before the shares were kept"},
+        // Found by seed 515 (30 chains from 501) before the mend: a card receipt of 80.005 and a
+        // receipt of 354.705, each printed and taken rounded (80,01 and 354,71): the dispatch
+        // list's total said 434,71, the summary 434,72, and the warning compared the unrounded
+        // figures and stayed silent.
+        {"the day's papers rounded over the sum of the receipts", chain_plans::moneyChainsHalfKurusPlan(),
+         Chain{{"pay by card", 79118}, {"pay", 87458}}, "saved voucher 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QStringList log;
+        if (const std::optional<Failure> f = runChain(c.plan, c.chain, nullptr, &log)) reportFailure(c.plan.name, *f);
+        printLogWhenAsked(log);
+        ASSERT_EQ(log.size(), c.chain.size());
+        EXPECT_TRUE(log.last().contains(QString::fromUtf8(c.said))) << log.last().toStdString();
+    }
+}
+
 // The same chains on a new database, where the first receipt number and the first voucher number
 // are both 1: a number of one kind is never taken for one of the other.
 TEST(MoneyChains, DrawnChainsHoldOnANewDatabase)
@@ -157,6 +206,13 @@ TEST(MoneyChains, TheTwoDeskCasesHold)
         // reversal. The transfer now holds the table in its first unit and refuses.
         {"a transfer posted on an account mapping another desk had changed since the window read it",
          {{"pay", 11}, {"pay", 12}, {"desk B changes the account mapping during a transfer", 3}}},
+        // Found by seed 203 before the mend: desk B saved voucher 1 again (its own lines) after desk
+        // A's transfer unit began; desk A's stamp met the row changed since its snapshot and was
+        // told "başka bir kullanıcı tarafından az önce muhasebeye aktarıldı", though nobody had
+        // sent it. Read after the rollback, the vouchers are still open: desk A is told another
+        // desk is at work on them, and nothing was written.
+        {"a transfer that met another desk's save told the vouchers had been sent",
+         {{"both desks pay the same debt", 38551}, {"desk B saves a voucher again as desk A's transfer stamps", 87650}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -75,6 +75,102 @@ TEST(PropertyChains, DrawnChainsKeepEveryParcelHeldOnce)
     expectChainsHold(chain_plans::propertyChainsPlan(), 1);
 }
 
+// The clerk's hands among the sales: the editor closing, reopening and re-sharing rows and
+// deleting them between sales and reversals, sales of several rows and to several buyers, a
+// building, the demolition, a name at its columns' width: a reversal gives back exactly the rows
+// before its sale, or refuses and changes nothing.
+TEST(PropertyChains, HandEditsBetweenSalesAndReversals)
+{
+    expectChainsHold(chain_plans::propertyHandEditsPlan(), 1);
+}
+
+// A reversal gives back exactly what its sale took, or refuses and changes nothing: each row the
+// sale touched is compared with the row as the sale left it (kept whole beside its trace), and a
+// change since by the clerk's hand or by any operation refuses it, each change named once. Found
+// by the plans before the mend: the reversal looked only at later sales and holders and wrote the
+// rows back as its trace said, over what the clerk had typed since.
+TEST(PropertyChains, AReversalGivesBackExactlyWhatItsSaleTookOrRefuses)
+{
+    // Found by seed 11 of the hand-edits plan's share sales, the editor's close and the reversal
+    // before the mend: the share sale's row 10, closed by hand, came back closed and whole, held by
+    // nobody.
+    expectChainHolds(chain_plans::propertyHandEditsPlan(),
+                     {{"share sale", 92565}, {"share sale", 91441}, {"editor closes a row", 19305}, {"reversal", 66191}});
+    // Found by seed 13 of the hand-edits plan: a row moved by a sale, its shares typed anew (1/1 as
+    // 2/2), the sale reversed: the seller got the typed shares and the serial the editor drew.
+    expectChainHolds(chain_plans::propertyHandEditsPlan(),
+                     {{"sale by move", 57205}, {"editor re-shares a row", 68940}, {"reversal", 27171}});
+    // Found by seed 5 of the ownership plan's sales by move and reversals: a row sold on by move,
+    // the first sale's reversal named the later sale and again an "Aktarma" that never happened.
+    expectChainHolds(chain_plans::propertyChainsPlan(), {{"sale by move", 23857}, {"sale by move", 99689}, {"reversal", 82444}});
+
+    const QList<Case> cases = {
+        {"a share sale (the seller keeps half), the seller's row closed in the editor, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::editorSetClosing(w, 7, true); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satışın zerpa kayıtları değiştirilmiş", "Değişiklik: Zerpa No: 7 - Mükellef: 1 AHMET YILMAZ - ", "Kapalı: Hayır → Evet, Kapanış Tarihi: boş → "}},
+        {"then reopened by hand, reversed: the rows before the sale",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::editorSetClosing(w, 7, true); },
+          [](PropertyWorld& w) { return scripted::editorSetClosing(w, 7, false); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Em.Sıra No: boş → 1"}},
+        {"a sale by move, the buyer's row closed in the editor, reversed",
+         {[](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, false, kJanuary); },
+          [](PropertyWorld& w) { return scripted::editorSetClosing(w, 7, true); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Değişiklik: Zerpa No: 7 - Mükellef: 2 ÇINAR LTD - ", "Kapalı: Hayır → Evet"}},
+        {"a sale by copy, the seller's closed row reopened in the editor, reversed",
+         {[](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, kJanuary); },
+          [](PropertyWorld& w) { return scripted::editorSetClosing(w, 7, false); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Değişiklik: Zerpa No: 7 - Mükellef: 1 AHMET YILMAZ - ", "Kapalı: Evet → Hayır"}},
+        {"a share sale, the buyer's copy re-shared in the editor, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::editorSetShares(w, 1001, 2, 4); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Hisse Pay: 1 → 2, Hisse Payda: 2 → 4"}},
+        {"a share sale, the buyer's copy deleted, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::deleteRow(w, 1001); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Silinmiş: Zerpa No: 1001 - Mükellef: 2 ÇINAR LTD"}},
+        // A later sale by move is named once, as that sale; the count says one.
+        {"a sale by move sold on by move, the first reversed",
+         {[](PropertyWorld& w) { return scripted::wholeSale(w, 7, 3, false, kJanuary); },
+          [](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, false, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "taşınmaz yeniden el değiştirmiş", "Satış Fiş No: "},
+         {"Aktarma"}},
+        // Nothing changed: exactly the rows before the sale, whatever the sale did.
+        {"a share sale leaving the seller nothing, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 0, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"reversed"}},
+        {"a demolition of two rows, reversed",
+         {[](PropertyWorld& w) { return scripted::demolish(w, {7, 10}, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"reversed"}},
+        {"a demolition, the closed row reopened in the editor, reversed",
+         {[](PropertyWorld& w) { return scripted::demolish(w, {7}, kJanuary); },
+          [](PropertyWorld& w) { return scripted::editorSetClosing(w, 7, false); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Kapalı: Evet → Hayır"}},
+    };
+    for (const Case& c : cases) expectCaseHolds(c);
+}
+
+TEST(PropertyChains, AReversalRefusedForChangesSaysHowManyAndListsEachOnce)
+{
+    PropertyWorld w;
+    scripted::wholeSale(w, 7, 3, false, kJanuary);
+    scripted::wholeSale(w, 7, 2, false, kJanuary);
+    scripted::reverse(w, saleNo(w, 0));
+    ASSERT_EQ(w.refusalRows.size(), 1) << w.refusalRows.join('\n').toStdString();
+    EXPECT_TRUE(w.refusalRows.first().startsWith(QStringLiteral("Satış Fiş No: ")));
+}
+
 // Onward sales by copy and share sale, each entered late, so the last buyer's row is the first
 // holder's declared year many sales back. Before, the list of properties without a declaration
 // followed a row back over four sales only and listed the fifth buyer's row, which the run counts

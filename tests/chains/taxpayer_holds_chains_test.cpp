@@ -35,6 +35,11 @@ TEST(TaxpayerHoldsChains, FoundChainsHold)
         // The same copy while desk B was merging its taxpayer into another: the copy stayed with
         // the merged-away source.
         {{"B begins a registry change", 11}, {"A copies a property", 1}, {"B commits", 1}},
+        // The instalment plan step saved a plan numbered 0 (its screen draws the number when it
+        // opens; the step did not): found by seed 100005, a chain leaning on the collection from
+        // a deposit, which the desk refused every time by cash (28 of 28) and which never did its
+        // work, once the steps said so.
+        {{"A plans instalments", 4388}},
     };
     for (const Chain& chain : found) expectChainHolds(chain_plans::taxpayerHoldsPlan(), chain);
 }

@@ -36,15 +36,20 @@ struct Writer {
     QString key() const { return file + " " + function; }
 };
 
-// Writers that run only inside the unit of another writer (a nested unit joins the one it is
-// opened in), keyed "file function", with the writer whose unit carries them. The carrier must be
-// drawn (or be carried itself).
+// Writers that run only inside the unit of another function (a nested unit joins the one it is
+// opened in), or whose work is another function's that a plan draws in a unit of its own, keyed
+// "file function", with that function. The carrier must be drawn (or be carried itself).
 const QMap<QString, QString> kInside = {
     {"shell/audit.cpp writeAuditRecord",
      "collections/collection_save.cpp KAYITISLEMI"},   // the audit record is written in every writer's unit
     {"shell/screen_unit.cpp ScreenUnit::begin", "declarations/declaration_run_commands.cpp toggleRow"},
     {"shell/screen_unit.cpp runStep", "declarations/declaration_run_commands.cpp toggleRow"},
     {"collections/collection_save.cpp saveOnce", "collections/collection_save.cpp KAYITISLEMI"},
+    // The transfer's first unit, run by the transfer itself.
+    {"accounting/transfer_frame.cpp recordTransfer", "accounting/transfer_frame.cpp runTransfer"},
+    // The receipt rewind is the deletion's own last step, its unit right after the deletion's in
+    // the same call: every deletion a plan draws runs it.
+    {"collections/collection_deletion.cpp rewindReceiptNumber", "collections/collection_deletion.cpp runDeletion"},
     {"declarations/declaration_record.cpp insertDeclaration", "declarations/declaration_save.cpp saveDeclarationRun"},
     // The printing screen marks a taxpayer's rows only inside the unit of its activation, of the
     // year typed and of "Tümünü Seç" / "Tümünü Kaldır", in which the list is read too.
@@ -54,6 +59,13 @@ const QMap<QString, QString> kInside = {
     // recalculation opened on its own writes in the dialog's F5.
     {"definitions/street_values.cpp createYearValues", "definitions/tfrmcdegtan.cpp TFRMCDEGTAN::createYear"},
     {"definitions/street_values.cpp recalculateStreetValues", "definitions/tfrmdeghes.cpp TFRMDEGHES::HESAPLA"},
+    // A window's F5 whose unit runs the engine's save, which the plan draws in a unit of its own.
+    {"definitions/tfrmmahcad.cpp TFRMMAHCAD::saveHeld", "definitions/streets.cpp saveStreetEdits"},
+    // Behind the unnamed namespace: a page of a search led by the person's index, read in one
+    // snapshot (its unit writes nothing), by the search the accrual-day plan draws.
+    {"registry/search.cpp personLedRows", "registry/search.cpp searchRows"},
+    // Behind the unnamed namespace: the public stores of a person's and a parcel's answer call it.
+    {"property/land_registry_scratch.cpp storeParsed", "property/land_registry_scratch.cpp storePersonImmovables"},
 };
 
 // Writers no chain can draw, with why.
@@ -90,15 +102,6 @@ const QMap<QString, QString> kNotDrawn = {
 
 // Writers being drawn by the plans of this change, with who draws them. Empty when it lands.
 const QMap<QString, QString> kPending = {
-    {"accounting/transfer_frame.cpp recordTransfer", "money"},
-    {"accounting/transfer_frame.cpp recoverTransfers", "money"},
-    {"accounting/transfer_rows.cpp saveTransferDefaults", "money"},
-    {"accounting/transfer_frame.cpp runTransfer", "money"},
-    {"collections/collection_deletion.cpp rewindReceiptNumber", "money"},
-    {"collections/detailed_dispatch.cpp forEachDetailedRow", "money"},
-    {"accruals/reductions.cpp undoReduction", "accruals"},
-    {"registry/registry_lists.cpp deletePerson", "accruals"},
-    {"registry/search.cpp personLedRows", "accruals"},
     {"declaration_screens/work_screen_deletions.cpp deleteDeclarationRow", "declarations"},
     {"declarations/declaration_record.cpp deleteDeclaration", "declarations"},
     {"declarations/declaration_repricing.cpp THKGUNCELLE", "declarations"},
@@ -112,22 +115,6 @@ const QMap<QString, QString> kPending = {
     {"declarations/declaration_run.cpp deleteScratchRows", "declarations"},
     {"declarations/declaration_run_commands.cpp changeDeclaredValue", "declarations"},
     {"declarations/declaration_run_commands.cpp selectAllRows", "declarations"},
-    {"definitions/streets.cpp deleteNeighbourhood", "property"},
-    {"definitions/streets.cpp deleteStreet", "property"},
-    {"definitions/streets.cpp insertNeighbourhood", "property"},
-    {"definitions/streets.cpp insertStreet", "property"},
-    {"definitions/streets.cpp moveStreetProperties", "property"},
-    {"definitions/streets.cpp updateNeighbourhood", "property"},
-    {"definitions/streets.cpp updateStreet", "property"},
-    {"definitions/tfrmmahcad.cpp TFRMMAHCAD::saveHeld", "property"},
-    {"property/land_registry_import.cpp transferChosenImmovables", "property"},
-    {"property/land_registry_neighbourhoods.cpp replaceRegistryNeighbourhoods", "property"},
-    {"property/land_registry_neighbourhoods.cpp setNeighbourhoodMapping", "property"},
-    {"property/land_registry_scratch.cpp setTransferChoice", "property"},
-    {"property/land_registry_scratch.cpp storeParsed", "property"},
-    {"property/property_record.cpp deleteProperty", "property"},
-    {"property/property_transfer.cpp transferMarkedProperties", "property"},
-    {"property/sales.cpp saveWholeSale", "property"},
     {"office/audit_log.cpp archiveAuditEntries", "admin"},
     {"office/database_check.cpp DatabaseCheck::runRange", "admin"},
     {"office/database_check_generators.cpp DatabaseCheck::checkIndexes", "admin"},
@@ -204,14 +191,24 @@ QList<Definition> definitionsIn(const QString& code)
     return out;
 }
 
-QList<Writer> writers()
+// Every function defined in the program's sources, by "file function"; `writers` those that open
+// a unit of work.
+struct Functions {
+    QMap<QString, Writer> all;
+    QList<Writer> writers;
+};
+
+Functions functions()
 {
-    QList<Writer> out;
+    Functions out;
     for (const auto& [path, text] : testing_support::programSources()) {
         if (!path.endsWith(QLatin1String(".cpp"))) continue;
         const QString code = withoutComments(text, true);
-        for (const Definition& d : definitionsIn(code))
-            if (unitOpener().match(d.body).hasMatch()) out.append({path, d.name, d.ns});
+        for (const Definition& d : definitionsIn(code)) {
+            const Writer f{path, d.name, d.ns};
+            out.all.insert(f.key(), f);
+            if (unitOpener().match(d.body).hasMatch()) out.writers.append(f);
+        }
     }
     return out;
 }
@@ -247,7 +244,8 @@ bool drawnBy(const Writer& w, const QString& plans)
 
 TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanDrawIt)
 {
-    const QList<Writer> found = writers();
+    const Functions program = functions();
+    const QList<Writer>& found = program.writers;
     const QString plans = plansText();
     // A walk that finds nothing proves nothing: the collection save, the sales and the users are writers.
     QSet<QString> keys;
@@ -268,6 +266,7 @@ TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanD
             QString carrier = kInside.value(w.key());
             for (int hops = 0; hops < 5 && kInside.contains(carrier); ++hops) carrier = kInside.value(carrier);
             if (drawn.contains(carrier) || kPending.contains(carrier)) continue;
+            if (program.all.contains(carrier) && drawnBy(program.all.value(carrier), plans)) continue;
             undrawn << w.key() + " (its carrier " + carrier + " is not drawn)";
             continue;
         }
@@ -277,6 +276,8 @@ TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanD
         << "draw each in a plan of tests/chains/plans, or list it with why no chain can draw it";
 
     // The lists say nothing stale: each entry is still a writer, and one drawn is not listed.
+    for (auto it = kInside.begin(); it != kInside.end(); ++it)
+        EXPECT_TRUE(program.all.contains(it.value())) << it.value().toStdString() << " is defined nowhere";
     for (const QMap<QString, QString>* list : {&kInside, &kNotDrawn, &kPending})
         for (auto it = list->begin(); it != list->end(); ++it) {
             EXPECT_TRUE(keys.contains(it.key())) << it.key().toStdString() << " opens no unit any more";

@@ -329,6 +329,35 @@ TEST_F(CollectionSave, AnEmptiedNumberBoxOnAChangeChangesNothing)
     EXPECT_EQ(receiptGenerator(), 4501);
 }
 
+// A voucher whose total is below zero (a credit line picked without the debts that cover it, as
+// "Tümünü Aktar" could leave it) is refused before any number is drawn, saying why, and nothing
+// changes; with debts that cover it the credit is taken. Before, such a voucher was saved by every
+// payment type, and its receipt could not be printed ("Yazıyla yazılamayan tutar: -16,18"), and by
+// card or offset it unbalanced the day's transfer.
+TEST_F(CollectionSave, AVoucherBelowZeroIsRefusedAndACreditGoesWithTheDebtsThatCoverIt)
+{
+    addVoucher(c(), 3003, "A", {{5004, -16.18}});
+    ready();
+    for (const char* ODTUR : {"N", "K", "M", "B"}) {
+        SCOPED_TRACE(ODTUR);
+        const int index = paymentTypeIndex(QString::fromLatin1(ODTUR));
+        const QString number = keepsReceiptNumber(QString::fromLatin1(ODTUR)) ? QString() : QStringLiteral("900001");
+        const QStringList rows = tableRows(c(), "TAHSIL", "1=1", "THSFISNO") + tableRows(c(), "THKTHS", "1=1", "HARNO");
+        const int audits = auditRows();
+        const qint64 receipts = receiptGenerator();
+        const SaveResult r = save(draftOf({pickedLine(c(), 5004)}, index, number));
+        EXPECT_EQ(r.outcome, SaveOutcome::BelowZero);
+        EXPECT_EQ(saveMessage(r), kBelowZeroMessage);
+        EXPECT_FALSE(r.numberDrawn);
+        EXPECT_EQ(tableRows(c(), "TAHSIL", "1=1", "THSFISNO") + tableRows(c(), "THKTHS", "1=1", "HARNO"), rows);
+        EXPECT_EQ(auditRows(), audits);
+        EXPECT_EQ(receiptGenerator(), receipts);
+    }
+    const SaveResult covered = saved(draftOf({pickedLine(c(), 5001), pickedLine(c(), 5004)}, paymentTypeIndex("K")));
+    EXPECT_EQ(covered.total, *Money::parse("83.82"));
+    EXPECT_EQ(mark(5004, "THSFISNO"), QString::number(covered.THSFISNO));
+}
+
 TEST_F(CollectionSave, ALinePaidElsewhereOrRepricedSincePickingRollsTheWholeSaveBack)
 {
     ready();

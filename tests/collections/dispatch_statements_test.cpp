@@ -321,7 +321,6 @@ TEST_F(DispatchData, TotalsMeetTheRegistryByLookupForFewVouchersAndByHashForMany
         s.allYears = true;
         s.openOnly = false;
         const QString join = k.hashed ? QStringLiteral("HASH (TH INDEX") : QStringLiteral("JOIN (TH INDEX");
-        EXPECT_TRUE(typeTotalsStatement(s).sql.contains("PLAN SORT (" + join)) << typeTotalsStatement(s).sql.toStdString();
         EXPECT_TRUE(totalStatement(s).sql.contains("PLAN " + join)) << totalStatement(s).sql.toStdString();
         Money listed;
         for (const DispatchListRow& r : dispatchList(c(), s, DispatchOrder::VoucherNo)) {

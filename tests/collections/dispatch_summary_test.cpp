@@ -215,6 +215,40 @@ TEST_F(DispatchData, NetTotalIsRoundedToCents)
     EXPECT_FALSE(d.mismatch());
 }
 
+// Four cash receipts of one line of 10.005 and a card receipt of the same, each printed and taken
+// as 10,01: the dispatch list's rows, its total, its payment-type totals (the summary's "Nakit"
+// and "Kredi Kartı") and the summary's total each add up what the receipts took, and the warning
+// stays silent; it speaks when a voucher differs from its lines as shown. Before, the list said
+// 50,03 (its "Nakit" 40,02) under rows of 10,01 each while the summary said 50,05, and the warning
+// compared the unrounded figures and stayed silent.
+TEST_F(DispatchData, TheDaysPapersTotalEachReceiptAsItWasTaken)
+{
+    for (qint64 f = 2001; f <= 2005; ++f) {
+        dispatch_fixture::addVoucher(c(), {f, "N", QDate(2024, 6, 3), f == 2005 ? "K" : "N", 3, 7, f - 1400, "A", 1, 10.005});
+        dispatch_fixture::addPaidLine(c(), {f, "2024", "01", 10.005});
+    }
+    const DispatchSelection day = dayOf("03/06/2024");
+    for (const DispatchListRow& r : dispatchList(c(), day, DispatchOrder::VoucherNo)) {
+        EXPECT_EQ(r.taken().toDisplay(), "10,01") << r.THSFISNO;
+    }
+    EXPECT_EQ(dispatchTotal(c(), day).toDisplay(), "50,05");
+    QMap<QString, QString> types;
+    for (const PaymentTypeTotal& t : dispatchTypeTotals(c(), day)) types[t.ODTUR] = t.TOPTHS.toDisplay();
+    EXPECT_EQ(types, (QMap<QString, QString>{{"K", "10,01"}, {"N", "40,04"}}));
+    CollectionDispatch d = collectionSummary(c(), day);
+    setPaymentTypes(d, dispatchTypeTotals(c(), day));
+    EXPECT_EQ(d.ThsSummaryTotal.toDisplay(), "50,05");
+    EXPECT_EQ(d.typeTotals.ThsCashTotal.toDisplay(), "40,04");
+    EXPECT_EQ(d.typeTotals.ThsCashTotal, d.posted.ThsCashTotal);
+    EXPECT_EQ(d.typeTotals.ThsCardTotal, d.posted.ThsCardTotal);
+    EXPECT_FALSE(d.mismatch());
+    // A voucher stored at 10.004 over its line of 10.005 shows 10,00 on the list, 10,01 on the
+    // summary: the warning speaks.
+    c().exec("UPDATE TAHSIL SET TUTAR=10.004 WHERE THSFISNO=2003");
+    EXPECT_EQ(dispatchTotal(c(), day).toDisplay(), "50,04");
+    EXPECT_TRUE(collectionSummary(c(), day).mismatch());
+}
+
 TEST_F(DispatchData, MismatchOnlyWhenTheRowsDoNotMakeUpTheListedVouchers)
 {
     const struct {

@@ -189,4 +189,29 @@ TEST(ReceiptAmounts, CellsAndWords)
     EXPECT_EQ(combinedVatChargeText(Money(), Money()), QString());
 }
 
+// A receipt prints what the desk took: the total rounded to kuruş by the one rule of the transfer
+// (ledger::takenAmount), a half kuruş up; a voucher below zero from older data (the desk refuses
+// such a save now) prints "Eksi" and the words of its amount. Before, such a receipt could not be
+// printed: "BİR HATA OLUŞTU:Yazıyla yazılamayan tutar: -16,18".
+TEST(ReceiptAmounts, WordsOfWhatWasTakenAlsoBelowZero)
+{
+    struct Case {
+        const char* amount;
+        const char* printed;
+        QString words;
+    };
+    const QList<Case> cases = {
+        {"10.005", "10,01", shell::AmountInWords(QString("10,01"))},
+        {"-16.18", "-16,18", QString::fromUtf8("Eksi ") + shell::AmountInWords(QString("16,18"))},
+        {"-38.105", "-38,11", QString::fromUtf8("Eksi ") + shell::AmountInWords(QString("38,11"))},
+        {"-0.75", "-0,75", QString::fromUtf8("Eksi .TL YetmişBeş.KR")},
+        {"999999999999.99", "999.999.999.999,99", shell::AmountInWords(QString("999999999999,99"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(receiptAmount(money(c.amount)).trimmed(), QString::fromUtf8(c.printed));
+        EXPECT_EQ(receiptWords(money(c.amount)), c.words);
+    }
+}
+
 } // namespace

@@ -21,7 +21,8 @@ using ledger::NumberMove;
 //   1: property tax, person 101, taxpayer 1
 //   2: property tax, person 101, taxpayer 3
 //   3: another revenue type, person 101, taxpayer 1
-//   4: property tax, person 102, taxpayer 1 (another person's history under the same number)
+//   4: property tax, person 102, taxpayer 1 (a row of the taxpayer carrying another registry number
+//      than his person's: it is his by his number, and moves with him)
 struct Row {
     qint64 id;
     QString TUR;
@@ -70,11 +71,11 @@ TEST(LedgerRenumbering, EachMoveTakesExactlyTheRowsOfWhatIsRenumbered)
         {"a person everywhere", NumberMove::RegistryNo, {.oldNo = 101, .newNo = 150},
          {"1:150:1", "2:150:3", "3:150:1", "4:102:1"}},
         {"a taxpayer to another person", NumberMove::TaxpayerToPerson, {.oldNo = 101, .newNo = 103, .MUKNO = 1},
-         {"1:103:1", "2:101:3", "3:101:1", "4:102:1"}},
+         {"1:103:1", "2:101:3", "3:101:1", "4:103:1"}},
         {"a taxpayer's new number", NumberMove::TaxpayerNo, {.oldNo = 1, .newNo = 40, .TEKSICNO = 101},
-         {"1:101:40", "2:101:3", "3:101:1", "4:102:1"}},
-        {"a merge", NumberMove::Merge, {.oldNo = 1, .newNo = 5, .TEKSICNO = 101, .newTEKSICNO = 102},
-         {"1:102:5", "2:101:3", "3:101:1", "4:102:1"}},
+         {"1:101:40", "2:101:3", "3:101:1", "4:102:40"}},
+        {"a merge", NumberMove::Merge, {.oldNo = 1, .newNo = 5, .TEKSICNO = 101, .newTEKSICNO = 104},
+         {"1:104:5", "2:101:3", "3:101:1", "4:104:5"}},
     };
     auto c = testing_support::openFreshDatabase();
     plant(*c);
@@ -85,7 +86,8 @@ TEST(LedgerRenumbering, EachMoveTakesExactlyTheRowsOfWhatIsRenumbered)
             SCOPED_TRACE(table.toStdString());
             const int moved = ledger::moveNumbers(*c, table, k.move, k.values);
             EXPECT_EQ(rowsOf(*c, table), k.after);
-            EXPECT_EQ(moved, k.move == NumberMove::RegistryNo ? 3 : 1);
+            // The person everywhere: rows 1 to 3; the taxpayer's moves: rows 1 and 4.
+            EXPECT_EQ(moved, k.move == NumberMove::RegistryNo ? 3 : 2);
         }
     }   // each case rolled back
 }
@@ -99,7 +101,7 @@ TEST(LedgerRenumbering, OnlyTheLedgerTablesAreTheLedgers)
         EXPECT_FALSE(ledger::isLedgerTable(table)) << table;
     EXPECT_THROW(ledger::numberMoveSql("MUKELLEF", NumberMove::TaxpayerNo), std::invalid_argument);
     EXPECT_EQ(ledger::numberMoveSql("TAHAK", NumberMove::Merge),
-              "UPDATE TAHAK SET MUKNO=:NEW,TEKSICNO=:NEWTEK WHERE TUR='2' AND MUKNO=:OLD AND TEKSICNO=:TEK");
+              "UPDATE TAHAK SET MUKNO=:NEW,TEKSICNO=:NEWTEK WHERE TUR='2' AND MUKNO=:OLD");
 }
 
 TEST(LedgerRenumbering, AnAccountCodeIsRenamedOnPropertyTaxLinesAndTheirArchiveOnly)

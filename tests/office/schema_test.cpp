@@ -80,7 +80,7 @@ TEST(Schema, EveryTableAndColumnWithItsTypeAndNullability)
     const QSet<QString> e(expected.begin(), expected.end()), a(actual.begin(), actual.end());
     for (const QString& missing : e - a) ADD_FAILURE() << "missing or different: " << missing.toStdString();
     for (const QString& extra : a - e) ADD_FAILURE() << "not in the dictionary: " << extra.toStdString();
-    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0").toInt(), 72);
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0").toInt(), 73);
 }
 
 TEST(Schema, EveryNamedIndexKeyAndGenerator)

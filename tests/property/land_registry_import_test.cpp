@@ -157,7 +157,9 @@ TEST_F(LandRegistryImport, TheInsertedRowColumnByColumn)
         {"KISIT", ""},          {"KBASYIL", ""},       {"KSUR", 0},            {"MUAF", ""},
         {"MBASYIL", ""},        {"MSUR", 0},           {"DUZ", ""},            {"BEYSIRNO", 0},
         {"KAPALI", "H"},        {"APT", ""},           {"AHD", ""},            {"KAT", "2"},
-        {"BLOK", "B1"},         {"KAYTAR", QVariant()}, {"ACIK", QVariant()},  {"GRP", QVariant()},
+        {"BLOK", "B1"},         {"KAYTAR", QVariant()}, {"GRP", QVariant()},
+        // The street "ŞEHİTLER CD" was found by its first word: the row says so.
+        {"ACIK", "TAKBİS CADDESİ ADININ İLK KELİMESİYLE BULUNDU: ŞEHİTLER CD"},
         {"DER", QVariant()},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
@@ -214,10 +216,15 @@ TEST_F(LandRegistryImport, SerialsFollowTheHighestAndNamesFindTheirCodes)
         }
     }
     // The neighbourhood found by the first word of its name alone (no mapping) is marked on its
-    // row and counted in the closing message; a name found whole ("GÜZELYALI MAHALLESİ") or not
-    // at all is not.
+    // row and counted in the closing message, and so is the street ("ATATÜRK CD"); a name found
+    // whole ("GÜZELYALI MAHALLESİ", "şehitler caddesi") or not at all is not.
     EXPECT_EQ(loadPropertyByNumber(*c, r.propertyNumbers[0])->text("ACIK"),
-              "TAKBİS MAHALLESİ ADININ İLK KELİMESİYLE BULUNDU: CUMHURİYET MH.");
+              "TAKBİS MAHALLESİ VE CADDESİ İLK KELİMEYLE BULUNDU: CUMHURİYET MH. / ATATÜRK CD");
+    EXPECT_EQ(r.streetsByFirstWord, 1);
+    EXPECT_EQ(transferCountMessage(r.count, r.neighbourhoodsByFirstWord, r.streetsByFirstWord),
+              "3 Tapu kaydı aktarması gerçekleştirildi.\n1 kaydın mahallesi eşleştirme olmadan adının ilk kelimesiyle "
+              "bulundu; açıklamalarında işaretlidir, kontrol ediniz.\n1 kaydın caddesi adının ilk kelimesiyle bulundu; "
+              "açıklamalarında işaretlidir, kontrol ediniz.");
     EXPECT_TRUE(loadPropertyByNumber(*c, r.propertyNumbers[1])->isNull("ACIK"));
     EXPECT_TRUE(loadPropertyByNumber(*c, r.propertyNumbers[2])->isNull("ACIK"));
     EXPECT_EQ(r.neighbourhoodsByFirstWord, 1);

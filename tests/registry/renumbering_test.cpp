@@ -107,8 +107,11 @@ TEST_F(Renumberings, TheTablesOfEachRenumberingAreKeptAsData)
                 << s.table.toStdString();
             EXPECT_EQ(s.propertyTaxOnly, kind != Renumbering::RegistryNo && kLedgerTables.contains(s.table))
                 << s.table.toStdString();
-            EXPECT_EQ(s.ofPerson, (kind == Renumbering::TaxpayerNo || kind == Renumbering::Merge) &&
-                                      (kLedgerTables.contains(s.table) || s.table == "MUKELLEF"))
+            // The taxpayer's own row is read under his person; his rows of the typed tables by
+            // his number alone, whatever registry number they carry.
+            EXPECT_EQ(s.ofPerson, (kind == Renumbering::TaxpayerNo || kind == Renumbering::Merge) && s.table == "MUKELLEF")
+                << s.table.toStdString();
+            EXPECT_EQ(s.byOldNumber, !(kind == Renumbering::TaxpayerToPerson && kLedgerTables.contains(s.table)))
                 << s.table.toStdString();
             EXPECT_EQ(s.ofTaxpayer, kind == Renumbering::TaxpayerToPerson) << s.table.toStdString();
             EXPECT_EQ(s.movesPerson, kind == Renumbering::Merge && kLedgerTables.contains(s.table))
@@ -117,7 +120,7 @@ TEST_F(Renumberings, TheTablesOfEachRenumberingAreKeptAsData)
     }
     registry::RenumberStep merge = registry::renumberSteps(Renumbering::Merge)[0];
     EXPECT_EQ(registry::renumberStatement(merge),
-              "UPDATE TAHAK SET MUKNO=:NEW,TEKSICNO=:NEWTEK WHERE TUR='2' AND MUKNO=:OLD AND TEKSICNO=:TEK");
+              "UPDATE TAHAK SET MUKNO=:NEW,TEKSICNO=:NEWTEK WHERE TUR='2' AND MUKNO=:OLD");
     EXPECT_EQ(registry::renumberStatement(registry::renumberSteps(Renumbering::TaxpayerToPerson)[0]),
               "UPDATE MUKELLEF SET TEKSICNO=:NEW WHERE TEKSICNO=:OLD AND MUKNO=:MUK");
 }
@@ -264,11 +267,11 @@ TEST_F(Renumberings, AMoveToAnotherPersonTakesOnlyThePropertyTaxRowsOfThatTaxpay
 {
     const QList<CarrierRow> before = carrierRows(*c);
     ASSERT_EQ(registry::moveTaxpayerToPerson(*c, 1, 101, 103, settings, kAt), RenumberProblem::None);
-    // The taxpayer and its type-2 ledger rows; not its rows of other revenue types, not the
-    // person's other taxpayer 3, not the number's rows under person 102.
+    // The taxpayer and its type-2 ledger rows, those carrying another registry number (102) too;
+    // not its rows of other revenue types, not the person's other taxpayer 3.
     EXPECT_EQ(snapshot(*c), expected(before, [](CarrierRow& r) {
-                  const bool moves = r.table == "MUKELLEF" || (kLedgerTables.contains(r.table) && r.TUR == "2");
-                  if (moves && r.MUKNO == 1 && r.TEKSICNO == 101) r.TEKSICNO = 103;
+                  if (r.table == "MUKELLEF" && r.MUKNO == 1 && r.TEKSICNO == 101) r.TEKSICNO = 103;
+                  if (kLedgerTables.contains(r.table) && r.TUR == "2" && r.MUKNO == 1) r.TEKSICNO = 103;
               }));
     EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM IZLEM WHERE BOLUM='MÜK.SİCİL' AND KAYNO1=101 AND KAYNO2=103"), 1);
 }
@@ -283,9 +286,12 @@ TEST_F(Renumberings, ARenumberingMovesPropertiesDeclarationsSalesAndThePropertyT
                   } else if (r.table == "SATIS") {
                       if (r.SMUKNO == 1) r.SMUKNO = 40;
                       if (r.AMUKNO == 1) r.AMUKNO = 40;
-                  } else if (r.table == "MUKELLEF" || (kLedgerTables.contains(r.table) && r.TUR == "2")) {
-                      // The archive moves too, so an instalment plan can still be undone.
+                  } else if (r.table == "MUKELLEF") {
                       if (r.MUKNO == 1 && r.TEKSICNO == 101) r.MUKNO = 40;
+                  } else if (kLedgerTables.contains(r.table) && r.TUR == "2") {
+                      // The archive moves too, so an instalment plan can still be undone; a row
+                      // carrying another registry number (102) is the taxpayer's all the same.
+                      if (r.MUKNO == 1) r.MUKNO = 40;
                   }
               }));
     EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM IZLEM WHERE BOLUM='MÜK.NO DEĞ' AND KAYNO1=1 AND KAYNO2=40"), 1);
@@ -301,8 +307,9 @@ TEST_F(Renumberings, AMergeMovesTheRowsUnderTheTargetsPersonAndLeavesTheSourceTa
                   } else if (r.table == "SATIS") {
                       if (r.SMUKNO == 1) r.SMUKNO = 5;
                       if (r.AMUKNO == 1) r.AMUKNO = 5;
-                  } else if (kLedgerTables.contains(r.table) && r.TUR == "2" && r.MUKNO == 1 && r.TEKSICNO == 101) {
-                      // Read by type, person and taxpayer together: they go under the target's person.
+                  } else if (kLedgerTables.contains(r.table) && r.TUR == "2" && r.MUKNO == 1) {
+                      // Read by type, person and taxpayer together: they go under the target's
+                      // person, those that carried another registry number (102) too.
                       r.MUKNO = 5;
                       r.TEKSICNO = 102;
                   }

@@ -36,8 +36,9 @@ const QMap<QString, std::pair<int, QString>> kSilentCatches = {
     {"declarations/declaration_repricing.cpp", {1, "the audit record of a failure the user is told of already"}},
     {"accounting/transfer_window.cpp", {1, "scratch rows of the window; the next opening draws a new number"}},
     {"accounting/transfer_frame.cpp",
-     {2, "whether the accounting database holds a voucher is then unknown, and the settlement that "
-         "failed stays for the recovery; the transfer says it is unresolved"}},
+     {3, "whether the accounting database holds a voucher is then unknown, and the settlement that "
+         "failed stays for the recovery; the transfer says it is unresolved; a transfer that met another "
+         "desk tries its stamp again to tell what that desk did, and one that cannot is told the desk is at work"}},
 };
 
 struct CatchSite {

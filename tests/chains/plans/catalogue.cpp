@@ -1,11 +1,13 @@
 #include "plans/catalogue.h"
 
+#include "plans/accrual_day.h"
 #include "plans/declaration_chains.h"
 #include "plans/definitions_chains.h"
 #include "plans/money_chains.h"
 #include "plans/planted_faults.h"
 #include "plans/taxpayer_holds.h"
 #include "plans/property_chains.h"
+#include "plans/land_registry_chains.h"
 
 namespace chain_plans {
 
@@ -14,8 +16,11 @@ QList<Entry> catalogue()
     return {
         entryOf<PlantedLedger>([] { return plantedLedgerPlan(PlantedFault::None); }),
         entryOf<TaxpayerHoldsWorld>(taxpayerHoldsPlan),
+        entryOf<AccrualDayWorld>(accrualDayPlan),
         entryOf<PropertyWorld>(propertyChainsPlan),
         entryOf<PropertyWorld>(propertyOnwardSalesPlan),
+        entryOf<PropertyWorld>(propertyHandEditsPlan),
+        entryOf<LandRegistryWorld>(landRegistryPlan),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::AtOne); }),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::Apart); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false); }),
@@ -26,6 +31,8 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(false, MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(); }),
         entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(MoneyDesks::Two); }),
+        entryOf<MoneyWorld>([] { return moneyChainsEdgePlan(); }),
+        entryOf<MoneyWorld>([] { return moneyChainsEdgePlan(MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsNewDatabasePlan(true); }),
         entryOf<DefinitionsWorld>([] { return definitionsChainsPlan(DefinitionsMix::Month); }),

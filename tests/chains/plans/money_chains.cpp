@@ -12,6 +12,8 @@
 #include "collections/collection_codes.h"
 #include "collections/collection_deletion.h"
 #include "collections/collection_deposits.h"
+#include "collections/detailed_dispatch.h"
+#include "collections/receipt_print.h"
 #include "collections/collection_dispatch.h"
 #include "collections/collection_numbers.h"
 #include "collections/collection_offer.h"
@@ -23,10 +25,12 @@
 #include "definitions/revenue_accounts.h"
 #include "ledger/transfer_stamps.h"
 #include "support/desk_race.h"
+#include "support/table_state.h"
 #include "support/test_database.h"
 #include "year/year_checks.h"
 
 #include <QSet>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -43,7 +47,19 @@ struct Taxpayer {
     qint64 MUKNO;
     qint64 TEKSICNO;
 };
-const QList<Taxpayer> kTaxpayers = {{1, 101}, {2, 102}};
+
+// The world's taxpayers: 1, 2 (and 3 on the edge ledger), registry numbers 101, 102, 103.
+QList<Taxpayer> taxpayersOf(const MoneyWorld& w)
+{
+    QList<Taxpayer> out;
+    for (int n = 1; n <= w.taxpayers; ++n) out << Taxpayer{n, 100 + n};
+    return out;
+}
+
+Taxpayer pickTaxpayer(const MoneyWorld& w, Draw& draw)
+{
+    return draw.pick(taxpayersOf(w));
+}
 
 // Taxpayer 1 owes five lines on two accounts (one with VAT), taxpayer 2 three; none due yet, so
 // the desk charges nothing late and a line's amount is what it collects.
@@ -161,6 +177,58 @@ void failOnError(const collections::SaveResult& r)
     if (r.outcome == collections::SaveOutcome::Failed) throw StepFailed("save failed: " + r.error);
 }
 
+// A save's outcome: its work done when saved; the desk's refusal with the words it showed
+// otherwise (a database error is the step's own failure).
+Outcome saveOutcome(const QString& what, const collections::SaveResult& r)
+{
+    failOnError(r);
+    const QString said = what + outcomeText(r);
+    if (r.saved()) return said;
+    return refused(said, collections::saveMessage(r));
+}
+
+// The tables a refused step must leave as it found them. A refused save's receipt number is
+// recorded unused in a unit of its own before the save (MAKBOS, and its audit record), so those
+// are not among them. "accounting:" names a table of the accounting database.
+const QStringList kSaveTables = {"TAHSIL", "THKTHS", "EMANET", "TAHAK"};
+const QStringList kUndoTables = {"TAHSIL", "THKTHS", "EMANET", "TAHAK", "TERSKAYIT", "IPTAL"};
+const QStringList kTransferTables = {"TAHSIL", "TAHAK", "IRSALIYE", "IRSBEKLE", "TERSKAYIT", "IRSHES", "IRSHESKOD",
+                                     "accounting:YEVMIYE", "accounting:MUHHAR", "accounting:TESMUZ"};
+
+QString moneyTablesState(MoneyWorld& w, const QStringList& tables)
+{
+    static const QString kAccounting = QStringLiteral("accounting:");
+    QStringList main, accounting;
+    for (const QString& t : tables)
+        (t.startsWith(kAccounting) ? accounting : main) << (t.startsWith(kAccounting) ? t.mid(kAccounting.size()) : t);
+    return testing_support::tablesState(*w.main, main) + QStringLiteral("\n") +
+           testing_support::tablesState(*w.accounting, accounting);
+}
+
+// A step whose work is to meet the desk's refusal holds it to what the runner holds a refused
+// step to: the tables it touches as they were, the words Turkish and free of the engine's.
+void expectRefusal(MoneyWorld& w, const QString& before, const QStringList& tables, const QString& said)
+{
+    const QStringList wording = refusalWordingFindings(said);
+    if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
+    const QString now = moneyTablesState(w, tables);
+    if (now != before)
+        throw StepFailed("the refusal changed rows: " + testing_support::tablesStateDifferences(before, now).join("; "));
+}
+
+// A step that did a part of its own before its main part (the day sent before a cancellation, a
+// payment before its change): the step did work, whatever the main part came to, and a refusal of
+// the main part is held to a refusal's words here (the rows the first part changed stay changed).
+Outcome afterFirstPart(const QString& first, const Outcome& main)
+{
+    if (main.kind() == Outcome::Kind::Refused) {
+        const QStringList wording = refusalWordingFindings(main.said());
+        if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
+        return first + QStringLiteral("; refused: ") + main.text();
+    }
+    return first + QStringLiteral("; ") + main.text();
+}
+
 QString letters() { return QStringLiteral("NBMKTPD"); }
 
 // The desk's offer of a taxpayer on the chain's day, with the charges of the moment.
@@ -186,11 +254,11 @@ void chargeAsTheDesk(MoneyWorld& w, const Taxpayer& t, QList<collections::Picked
 
 // --- the operations ---
 
-QString pay(MoneyWorld& w, Draw& draw)
+Outcome pay(MoneyWorld& w, Draw& draw)
 {
-    const Taxpayer t = draw.pick(kTaxpayers);
+    const Taxpayer t = pickTaxpayer(w, draw);
     const QList<collections::PickedRow> open = linesOf(*w.main, t.MUKNO, 0);
-    if (open.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
+    if (open.isEmpty()) return idle(QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO));
     const QString ODTUR = QString(letters().at(draw.below(7)));
     collections::CollectionDraft d = draftFor(t, ODTUR);
     for (const collections::PickedRow& row : open)
@@ -211,16 +279,16 @@ QString pay(MoneyWorld& w, Draw& draw)
         w.heldNumber = r.number;
         w.heldFor = t.MUKNO;
     }
-    return QStringLiteral("taxpayer %1 pays %2 lines by %3: ").arg(t.MUKNO).arg(d.picked.size()).arg(ODTUR) + outcomeText(r);
+    return saveOutcome(QStringLiteral("taxpayer %1 pays %2 lines by %3: ").arg(t.MUKNO).arg(d.picked.size()).arg(ODTUR), r);
 }
 
 // A cashier types the receipt number of a pad by hand: a few numbers ahead of the generator, so
 // the desk's own draws reach it later.
-QString payWithATypedReceipt(MoneyWorld& w, Draw& draw)
+Outcome payWithATypedReceipt(MoneyWorld& w, Draw& draw)
 {
-    const Taxpayer t = draw.pick(kTaxpayers);
+    const Taxpayer t = pickTaxpayer(w, draw);
     const QList<collections::PickedRow> open = linesOf(*w.main, t.MUKNO, 0);
-    if (open.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
+    if (open.isEmpty()) return idle(QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO));
     collections::CollectionDraft d = draftFor(t, draw.chance(50) ? QStringLiteral("N") : QStringLiteral("K"));
     d.picked << draw.pick(open);
     chargeAsTheDesk(w, t, d.picked);
@@ -230,31 +298,34 @@ QString payWithATypedReceipt(MoneyWorld& w, Draw& draw)
     const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
     failOnError(r);
     if (r.saved()) w.receiptOf[r.THSFISNO] = r.number;
-    return QStringLiteral("taxpayer %1 pays by %2 with receipt number %3 typed (the generator at %4): ")
-               .arg(t.MUKNO)
-               .arg(d.ODTUR)
-               .arg(typed)
-               .arg(at) +
-           outcomeText(r);
+    return saveOutcome(QStringLiteral("taxpayer %1 pays by %2 with receipt number %3 typed (the generator at %4): ")
+                           .arg(t.MUKNO)
+                           .arg(d.ODTUR)
+                           .arg(typed)
+                           .arg(at),
+                       r);
 }
 
 // A cashier picks a line another voucher has just paid: the save is refused, and the receipt
 // number it drew stays with the screen.
-QString payAPaidLine(MoneyWorld& w, Draw& draw)
+Outcome payAPaidLine(MoneyWorld& w, Draw& draw)
 {
     const QList<StoredVoucher> live = vouchers(*w.main);
-    if (live.isEmpty()) return QStringLiteral("no voucher");
+    if (live.isEmpty()) return idle(QStringLiteral("no voucher"));
     const StoredVoucher v = draw.pick(live);
     const QList<collections::PickedRow> paid = linesOf(*w.main, v.MUKNO, v.THSFISNO);
-    if (paid.isEmpty()) return QStringLiteral("voucher without lines");
+    if (paid.isEmpty()) return idle(QStringLiteral("voucher without lines"));
     collections::CollectionDraft d = draftFor({v.MUKNO, v.TEKSICNO}, QStringLiteral("N"));
     collections::PickedRow row = draw.pick(paid);
     row.GEC = Money();
     d.picked << row;
     if (w.heldNumber > 0 && w.heldFor == v.MUKNO) d.numberText = QString::number(w.heldNumber);
+    const QString before = moneyTablesState(w, kSaveTables);
     const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
     failOnError(r);
     if (r.saved()) throw StepFailed(QStringLiteral("a line of voucher %1 was paid again").arg(v.THSFISNO));
+    // The step's work is the desk's refusal: held to what a refusal is.
+    expectRefusal(w, before, kSaveTables, collections::saveMessage(r));
     if (r.numberDrawn) {
         // A number held for another taxpayer's screen is given up when the screen closes.
         if (w.heldNumber > 0 && w.heldNumber != r.number)
@@ -266,23 +337,36 @@ QString payAPaidLine(MoneyWorld& w, Draw& draw)
 }
 
 // The collection screen closes: the number it holds is recorded as unused.
-QString closeScreen(MoneyWorld& w, Draw&)
+Outcome closeScreen(MoneyWorld& w, Draw& draw)
 {
-    if (w.heldNumber <= 0) return QStringLiteral("no number held");
+    QString refusedFirst;
+    if (w.heldNumber <= 0) {
+        // None held: the screen meets a paid line first, which leaves it the number it drew.
+        const Outcome paid = payAPaidLine(w, draw);
+        if (w.heldNumber <= 0) return idle(QStringLiteral("no number held: ") + paid.text());
+        refusedFirst = paid.text() + QStringLiteral("; ");
+    }
     collections::logUnusedReceiptNumber(*w.main, w.settings, w.heldNumber, w.heldFor, kNow);
-    const QString said = QStringLiteral("number %1 given up").arg(w.heldNumber);
+    const QString said = refusedFirst + QStringLiteral("number %1 given up").arg(w.heldNumber);
     w.heldNumber = 0;
     return said;
 }
 
-// A voucher not yet sent to accounting, changed: its lines (some let go, some taken), its
-// payment type and, for a type paid by document, now and then a deposit from the dialog.
-QString change(MoneyWorld& w, Draw& draw)
+// The vouchers the collection screen may change: not sent to accounting, not the desk's.
+QList<StoredVoucher> changeableVouchers(MoneyWorld& w)
 {
     QList<StoredVoucher> open;
     for (const StoredVoucher& v : vouchers(*w.main))
         if (v.IRSNO <= 0 && v.VEZ != QLatin1String("E")) open << v;
-    if (open.isEmpty()) return QStringLiteral("no voucher to change");
+    return open;
+}
+
+// A voucher not yet sent to accounting, changed: its lines (some let go, some taken), its
+// payment type and, for a type paid by document, now and then a deposit from the dialog.
+Outcome change(MoneyWorld& w, Draw& draw)
+{
+    const QList<StoredVoucher> open = changeableVouchers(w);
+    if (open.isEmpty()) return idle(QStringLiteral("no voucher to change"));
     const StoredVoucher v = draw.pick(open);
     const Taxpayer t{v.MUKNO, v.TEKSICNO};
     QString ODTUR = draw.chance(50) ? v.ODTUR : QString(letters().at(draw.below(7)));
@@ -297,7 +381,7 @@ QString change(MoneyWorld& w, Draw& draw)
         if (draw.chance(30)) d.picked << row;
     if (d.picked.isEmpty()) {
         const QList<collections::PickedRow> own = linesOf(*w.main, v.MUKNO, v.THSFISNO);
-        if (own.isEmpty()) return QStringLiteral("voucher %1 has no lines").arg(v.THSFISNO);
+        if (own.isEmpty()) return idle(QStringLiteral("voucher %1 has no lines").arg(v.THSFISNO));
         d.picked << own.first();
     }
     if (collections::keepsReceiptNumber(ODTUR)) d.numberText = QString::number(w.receiptOf.value(v.THSFISNO));
@@ -319,34 +403,45 @@ QString change(MoneyWorld& w, Draw& draw)
     const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
     failOnError(r);
     if (r.saved() && collections::keepsReceiptNumber(ODTUR)) w.receiptOf[v.THSFISNO] = r.number;
-    return QStringLiteral("voucher %1 %2 -> %3, %4 lines%5: ")
-               .arg(v.THSFISNO)
-               .arg(v.ODTUR, ODTUR)
-               .arg(d.picked.size())
-               .arg(deposit) +
-           outcomeText(r);
+    return saveOutcome(QStringLiteral("voucher %1 %2 -> %3, %4 lines%5: ")
+                           .arg(v.THSFISNO)
+                           .arg(v.ODTUR, ODTUR)
+                           .arg(d.picked.size())
+                           .arg(deposit),
+                       r);
 }
 
 // The chosen vouchers of the cases the desk is known to meet, each by a rule of its own.
 
 // A new voucher by `ODTUR` of the drawn taxpayer's open lines, all of them or (`some`) a few.
-QString payBy(MoneyWorld& w, Draw& draw, const QString& ODTUR, bool fromDeposit)
+Outcome payBy(MoneyWorld& w, Draw& draw, const QString& ODTUR, bool fromDeposit)
 {
-    const Taxpayer t = draw.pick(kTaxpayers);
+    const Taxpayer t = pickTaxpayer(w, draw);
     const QList<collections::PickedRow> open = linesOf(*w.main, t.MUKNO, 0);
-    if (open.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
+    if (open.isEmpty()) return idle(QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO));
     collections::CollectionDraft d = draftFor(t, ODTUR);
     d.picked << open.first();
     chargeAsTheDesk(w, t, d.picked);
+    QString sent;
     if (fromDeposit) {
         d.deposit = collections::previousDeposits(*w.main, t.MUKNO);
-        if (d.deposit < collections::voucherTotal(d.picked)) return QStringLiteral("the deposit does not cover it");
+        // The taxpayer's deposit does not cover the line: he sends what is missing and 100.00 more
+        // (the dialog's "what is sent now"), the rest staying on deposit.
+        const Money total = collections::voucherTotal(d.picked);
+        if (d.deposit < total) {
+            const qint64 lira = Money::kUnitsPerLira;
+            d.depositSent = Money::fromUnits(((total - d.deposit).units() / (100 * lira) + 2) * 100 * lira);
+            d.deposit += d.depositSent;
+            d.depositText = QStringLiteral("EMANET");
+            sent = QStringLiteral(" (%1 sent to deposit)").arg(d.depositSent.toPlain(2));
+        }
     }
     const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
     failOnError(r);
     if (r.saved() && collections::keepsReceiptNumber(ODTUR)) w.receiptOf[r.THSFISNO] = r.number;
-    return QStringLiteral("taxpayer %1 pays a line by %2%3: ").arg(t.MUKNO).arg(ODTUR, fromDeposit ? " from the deposit" : "") +
-           outcomeText(r);
+    return saveOutcome(
+        QStringLiteral("taxpayer %1 pays a line by %2%3%4: ").arg(t.MUKNO).arg(ODTUR, fromDeposit ? " from the deposit" : "", sent),
+        r);
 }
 
 // The changeable voucher a rule picks: the newest of the day not sent to accounting.
@@ -358,7 +453,7 @@ std::optional<StoredVoucher> newestOpen(MoneyWorld& w, const std::function<bool(
     return found;
 }
 
-QString changeTypeOf(MoneyWorld& w, const StoredVoucher& v, const QString& ODTUR, Money sent)
+Outcome changeTypeOf(MoneyWorld& w, const StoredVoucher& v, const QString& ODTUR, Money sent)
 {
     collections::CollectionDraft d = draftFor({v.MUKNO, v.TEKSICNO}, ODTUR);
     d.isNew = false;
@@ -373,29 +468,50 @@ QString changeTypeOf(MoneyWorld& w, const StoredVoucher& v, const QString& ODTUR
     }
     const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
     failOnError(r);
-    return QStringLiteral("voucher %1 %2 -> %3%4: ")
-               .arg(v.THSFISNO)
-               .arg(v.ODTUR, ODTUR, sent > Money() ? " with " + sent.toPlain(2) + " sent to deposit" : QString()) +
-           outcomeText(r);
+    return saveOutcome(
+        QStringLiteral("voucher %1 %2 -> %3%4: ")
+            .arg(v.THSFISNO)
+            .arg(v.ODTUR, ODTUR, sent > Money() ? " with " + sent.toPlain(2) + " sent to deposit" : QString()),
+        r);
 }
 
 // The newest open voucher changed to "Banka" with 500.00 sent to deposit.
-QString changeToBankWithDeposit(MoneyWorld& w, Draw&)
+Outcome changeToBankWithDeposit(MoneyWorld& w, Draw&)
 {
     const auto v = newestOpen(w, [](const StoredVoucher&) { return true; });
-    if (!v) return QStringLiteral("no voucher to change");
+    if (!v) return idle(QStringLiteral("no voucher to change"));
     return changeTypeOf(w, *v, QStringLiteral("B"), Money::fromUnits(500 * Money::kUnitsPerLira));
 }
 
 // The newest open voucher of a document type that once carried a receipt number, changed back
 // to "Nakit" or "Kredi Kartı" with that number.
-QString changeBackToReceipt(MoneyWorld& w, Draw& draw)
+Outcome changeBackToReceipt(MoneyWorld& w, Draw& draw)
 {
     const auto v = newestOpen(w, [&w](const StoredVoucher& v) {
         return !collections::keepsReceiptNumber(v.ODTUR) && w.receiptOf.contains(v.THSFISNO);
     });
-    if (!v) return QStringLiteral("no voucher to change back");
-    return changeTypeOf(w, *v, draw.chance(50) ? QStringLiteral("N") : QStringLiteral("K"), Money());
+    if (v) return changeTypeOf(w, *v, draw.chance(50) ? QStringLiteral("N") : QStringLiteral("K"), Money());
+    // None: the cashier changes the newest open receipt to "Banka" first, then back.
+    auto receipt = newestOpen(w, [&w](const StoredVoucher& v) {
+        return collections::keepsReceiptNumber(v.ODTUR) && w.receiptOf.contains(v.THSFISNO) && v.VEZ != QLatin1String("E");
+    });
+    QString paid;
+    if (!receipt) {
+        // Nor a receipt: the taxpayer pays a line in cash first.
+        const Outcome cash = payBy(w, draw, QStringLiteral("N"), false);
+        if (!cash.worked()) return cash;
+        paid = cash.text() + QStringLiteral("; ");
+        receipt = newestOpen(w, [&w](const StoredVoucher& v) {
+            return collections::keepsReceiptNumber(v.ODTUR) && w.receiptOf.contains(v.THSFISNO);
+        });
+        if (!receipt) throw StepFailed(QStringLiteral("the cash voucher just saved is not open"));
+    }
+    const Outcome away = changeTypeOf(w, *receipt, QStringLiteral("B"), Money());
+    if (!away.worked()) return paid.isEmpty() ? away : afterFirstPart(paid, away);
+    const auto changed = newestOpen(w, [&](const StoredVoucher& v) { return v.THSFISNO == receipt->THSFISNO; });
+    if (!changed) throw StepFailed(QStringLiteral("voucher %1 is gone after its change").arg(receipt->THSFISNO));
+    const Outcome back = changeTypeOf(w, *changed, receipt->ODTUR, Money());
+    return afterFirstPart(paid + away.text(), back);
 }
 
 collections::UndoRequest requestOf(const StoredVoucher& v)
@@ -414,52 +530,76 @@ collections::UndoRequest requestOf(const StoredVoucher& v)
     return u;
 }
 
-QString deleteVoucher(MoneyWorld& w, Draw& draw)
+// A deletion's and a cancellation's outcome: done, or refused with the warning the list showed
+// (a database failure is the step's own).
+Outcome deletionOutcome(const StoredVoucher& v, const collections::DeletionResult& r)
 {
-    const QList<StoredVoucher> live = vouchers(*w.main);
-    if (live.isEmpty()) return QStringLiteral("no voucher");
-    const StoredVoucher v = draw.pick(live);
-    const collections::UndoCheck check = collections::checkDeletion(*w.main, w.settings, requestOf(v));
-    if (!check.mayGoOn()) return QStringLiteral("deletion of %1 refused: %2").arg(v.THSFISNO).arg(check.message);
-    const collections::DeletionResult r = collections::runDeletion(*w.main, w.settings, requestOf(v), kNow);
     if (r.outcome == collections::UndoOutcome::Failed) throw StepFailed("deletion failed: " + r.message);
-    return QStringLiteral("deletion of %1: %2 %3").arg(v.THSFISNO).arg(int(r.outcome)).arg(r.message);
+    const QString said = QStringLiteral("deletion of %1 (number %2): %3%4")
+                             .arg(v.THSFISNO)
+                             .arg(v.MAKNO)
+                             .arg(r.message, r.rewound ? QStringLiteral(", receipt number wound back") : QString());
+    if (r.outcome == collections::UndoOutcome::Done) return said;
+    return refused(said, r.message);
 }
 
-QString cancelVoucher(MoneyWorld& w, Draw& draw)
+Outcome cancellationOutcome(const StoredVoucher& v, const collections::UndoResult& r)
+{
+    if (r.outcome == collections::UndoOutcome::Failed) throw StepFailed("cancellation failed: " + r.message);
+    const QString said = QStringLiteral("cancellation of %1: %2").arg(v.THSFISNO).arg(r.message);
+    if (r.outcome == collections::UndoOutcome::Done) return said;
+    return refused(said, r.message);
+}
+
+Outcome deleteVoucher(MoneyWorld& w, Draw& draw)
 {
     const QList<StoredVoucher> live = vouchers(*w.main);
-    if (live.isEmpty()) return QStringLiteral("no voucher");
+    if (live.isEmpty()) return idle(QStringLiteral("no voucher"));
+    const StoredVoucher v = draw.pick(live);
+    const collections::UndoCheck check = collections::checkDeletion(*w.main, w.settings, requestOf(v));
+    if (!check.mayGoOn()) return refused(QStringLiteral("deletion of %1 refused").arg(v.THSFISNO), check.message);
+    return deletionOutcome(v, collections::runDeletion(*w.main, w.settings, requestOf(v), kNow));
+}
+
+Outcome cancelVoucher(MoneyWorld& w, Draw& draw)
+{
+    const QList<StoredVoucher> live = vouchers(*w.main);
+    if (live.isEmpty()) return idle(QStringLiteral("no voucher"));
     const StoredVoucher v = draw.pick(live);
     const collections::UndoCheck check = collections::checkCancellation(*w.main, w.settings, requestOf(v));
-    if (!check.mayGoOn()) return QStringLiteral("cancellation of %1 refused: %2").arg(v.THSFISNO).arg(check.message);
-    const collections::UndoResult r = collections::runCancellation(*w.main, w.settings, requestOf(v), kNow);
-    if (r.outcome == collections::UndoOutcome::Failed) throw StepFailed("cancellation failed: " + r.message);
-    return QStringLiteral("cancellation of %1: %2 %3").arg(v.THSFISNO).arg(int(r.outcome)).arg(r.message);
+    if (!check.mayGoOn()) return refused(QStringLiteral("cancellation of %1 refused").arg(v.THSFISNO), check.message);
+    return cancellationOutcome(v, collections::runCancellation(*w.main, w.settings, requestOf(v), kNow));
 }
 
 // The oldest voucher of the day deleted: its receipt number is not the generator's last.
-QString deleteOldest(MoneyWorld& w, Draw&)
+Outcome deleteOldest(MoneyWorld& w, Draw&)
 {
     for (const StoredVoucher& v : vouchers(*w.main)) {
         if (v.IRSNO > 0) continue;
-        const collections::DeletionResult r = collections::runDeletion(*w.main, w.settings, requestOf(v), kNow);
-        if (r.outcome == collections::UndoOutcome::Failed) throw StepFailed("deletion failed: " + r.message);
-        return QStringLiteral("deletion of %1 (number %2): %3 %4").arg(v.THSFISNO).arg(v.MAKNO).arg(int(r.outcome)).arg(r.message);
+        return deletionOutcome(v, collections::runDeletion(*w.main, w.settings, requestOf(v), kNow));
     }
-    return QStringLiteral("no voucher to delete");
+    return idle(QStringLiteral("no voucher to delete"));
 }
 
 // The oldest voucher already in accounting cancelled.
-QString cancelTransferred(MoneyWorld& w, Draw&)
+Outcome transfer(MoneyWorld& w, Draw&);
+
+Outcome cancelTransferred(MoneyWorld& w, Draw& draw)
 {
     for (const StoredVoucher& v : vouchers(*w.main)) {
         if (v.IRSNO <= 0) continue;
-        const collections::UndoResult r = collections::runCancellation(*w.main, w.settings, requestOf(v), kNow);
-        if (r.outcome == collections::UndoOutcome::Failed) throw StepFailed("cancellation failed: " + r.message);
-        return QStringLiteral("cancellation of %1: %2 %3").arg(v.THSFISNO).arg(int(r.outcome)).arg(r.message);
+        return cancellationOutcome(v, collections::runCancellation(*w.main, w.settings, requestOf(v), kNow));
     }
-    return QStringLiteral("no voucher in accounting");
+    // None yet: the accountant sends the day first, then the oldest sent is cancelled.
+    if (vouchers(*w.main, QStringLiteral("THSTUR='N' AND COALESCE(IRSNO,0)=0")).isEmpty())
+        return idle(QStringLiteral("no voucher in accounting nor to send"));
+    const Outcome sent = transfer(w, draw);
+    for (const StoredVoucher& v : vouchers(*w.main)) {
+        if (v.IRSNO <= 0) continue;
+        return afterFirstPart(sent.text(),
+                              cancellationOutcome(v, collections::runCancellation(*w.main, w.settings, requestOf(v), kNow)));
+    }
+    return idle(QStringLiteral("the day's transfer sent nothing: ") + sent.text());
 }
 
 // What the voucher posts on each account when sent with the window's accounts of the day: its
@@ -511,15 +651,22 @@ struct PreparedTransfer {
     accounting::TransferPlan plan;
 };
 
-PreparedTransfer prepareTransfer(MoneyWorld& w, int userNo = -1)
+// The day's open list as the dispatch list, the summary and the transfer read it.
+collections::DispatchSelection daySelection()
 {
-    using namespace accounting;
     collections::DispatchSelection s;
     s.mode = collections::DispatchMode::Daily;
     s.startText = kDay.toString("dd/MM/yyyy");
     s.workYear = QStringLiteral("2024");
     s.ThsDispatchRevenueType = QStringLiteral("2");
     s.openOnly = true;
+    return s;
+}
+
+PreparedTransfer prepareTransfer(MoneyWorld& w, int userNo = -1)
+{
+    using namespace accounting;
+    collections::DispatchSelection s = daySelection();
     if (userNo >= 0) {
         s.userChosen = true;
         s.ThsDispatchUserNo = userNo;
@@ -575,26 +722,33 @@ int keepSent(MoneyWorld& w, const BeforeTransfer& before)
 // "F5-Aktar" of the collection summary for the day, as the accountant has set its accounts.
 // `opened` runs after the window read the day's summary and the account table, before F5;
 // `step` inside the transfer. `posted` takes the dispatch list's number of a transfer that posted.
-QString transferWith(MoneyWorld& w, const std::function<void()>& opened, const accounting::TransferHook& step,
+Outcome transferWith(MoneyWorld& w, const std::function<void()>& opened, const accounting::TransferHook& step,
                      qint64* posted = nullptr)
 {
     using namespace accounting;
+    // The window's opening settles the transfers left unsettled first.
+    const RecoveryResult recovered = accounting::recoverTransfers(*w.main, *w.accounting);
     PreparedTransfer t = prepareTransfer(w);
     if (opened) opened();
     const BeforeTransfer before = beforeTransfer(w);
-    const TransferOutcome out = runTransfer(*w.main, *w.accounting, t.plan, *t.writer, step);
+    const TransferOutcome out = accounting::runTransfer(*w.main, *w.accounting, t.plan, *t.writer, step);
     if (out.status == TransferStatus::Failed || out.status == TransferStatus::Unresolved)
         throw StepFailed("transfer failed: " + out.message + " " + out.detail);
     if (posted) *posted = out.status == TransferStatus::Posted ? out.IRSNO : 0;
     const int sent = keepSent(w, before);
-    return QStringLiteral("transfer %1 (%2): %3 vouchers sent, bank %4 card %5%6")
-        .arg(out.IRSNO)
-        .arg(int(out.status))
-        .arg(sent)
-        .arg(w.bankAccount, w.cardAccount, out.status == TransferStatus::Refused ? " refused: " + out.message : QString());
+    const QString said = QStringLiteral("%1transfer %2: %3 vouchers sent, bank %4 card %5%6")
+                             .arg(recovered.completed + recovered.undone > 0
+                                      ? QStringLiteral("%1 unsettled transfers settled; ").arg(recovered.completed + recovered.undone)
+                                      : QString())
+                             .arg(out.IRSNO)
+                             .arg(sent)
+                             .arg(w.bankAccount, w.cardAccount,
+                                  out.status == TransferStatus::Refused ? " refused: " + out.message : QString());
+    if (out.status == TransferStatus::Refused) return refused(said, out.message);
+    return said;
 }
 
-QString transfer(MoneyWorld& w, Draw&)
+Outcome transfer(MoneyWorld& w, Draw&)
 {
     return transferWith(w, {}, {});
 }
@@ -602,10 +756,10 @@ QString transfer(MoneyWorld& w, Draw&)
 // The day's transfer as the program made it before it kept its rounding with the transfer: each
 // voucher posted as its lines summed, each group rounded by the layout, as such a transfer posted
 // a voucher sent alone (transfer_fixture::madeBeforeTheSharesWereKept).
-QString transferBeforeTheShares(MoneyWorld& w, Draw&)
+Outcome transferBeforeTheShares(MoneyWorld& w, Draw&)
 {
     qint64 IRSNO = 0;
-    const QString said = transferWith(w, {}, {}, &IRSNO);
+    const Outcome said = transferWith(w, {}, {}, &IRSNO);
     if (IRSNO <= 0) return said;
     transfer_fixture::SentWith with{w.bankAccount, w.cardAccount, accounting::AccountTable::load(*w.main)};
     for (const auto& [THSFISNO, nets] : transfer_fixture::madeBeforeTheSharesWereKept(
@@ -614,15 +768,23 @@ QString transferBeforeTheShares(MoneyWorld& w, Draw&)
         for (const auto& [account, net] : nets) kept[account.trimmed()] += net;
         w.sent.insert(THSFISNO, kept);
     }
-    return said + QStringLiteral(", posted as before the shares were kept");
+    return said.text() + QStringLiteral(", posted as before the shares were kept");
 }
 
 // The accountant types another bank or card account on the transfer window.
-QString changeAccounts(MoneyWorld& w, Draw& draw)
+Outcome changeAccounts(MoneyWorld& w, Draw& draw)
 {
     if (draw.chance(50)) w.cardAccount = w.cardAccount == QLatin1String("108.02") ? "108.03" : "108.02";
     else w.bankAccount = w.bankAccount == QLatin1String("102.01") ? "102.02" : "102.01";
-    return QStringLiteral("bank %1 card %2").arg(w.bankAccount, w.cardAccount);
+    // "Bilgileri Kaydet": the window's next opening starts from these accounts.
+    accounting::TransferDefaults defaults = accounting::readTransferDefaults(*w.main);
+    defaults.BANKOD = w.bankAccount;
+    defaults.KREDI = w.cardAccount;
+    accounting::saveTransferDefaults(*w.main, defaults);
+    const accounting::TransferDefaults kept = accounting::readTransferDefaults(*w.main);
+    if (kept.BANKOD != w.bankAccount || kept.KREDI != w.cardAccount)
+        throw StepFailed(QStringLiteral("the transfer window's defaults kept bank %1 card %2").arg(kept.BANKOD, kept.KREDI));
+    return QStringLiteral("bank %1 card %2, kept as the window's defaults").arg(w.bankAccount, w.cardAccount);
 }
 
 // The accounts window ("HESAP BİLGİLERİ") moves the revenue account `code` to another accounting
@@ -644,7 +806,7 @@ QString changeAccountMappingAt(db::Connection& desk, Draw& draw)
     return changeAccountMappingOf(desk, draw.chance(50) ? QStringLiteral("01") : QStringLiteral("05"));
 }
 
-QString changeAccountMapping(MoneyWorld& w, Draw& draw)
+Outcome changeAccountMapping(MoneyWorld& w, Draw& draw)
 {
     return changeAccountMappingAt(*w.main, draw);
 }
@@ -726,7 +888,7 @@ accounting::TransferOutcome postAccruals(MoneyWorld& w, const AccrualScreen& s, 
     boxes.year = QStringLiteral("2024");
     boxes.accounts = &s.accounts;
     AccrualVoucherWriter writer(accrualVoucherRequest(*w.main, boxes, QStringLiteral("2024")));
-    TransferPlan plan = accrualTransferPlan(s.filter, s.summary.ThkSummaryTotal, boxes.year, w.settings.LoggedInUserNo,
+    TransferPlan plan = accrualTransferPlan(s.filter, accounting::handOverOf(s.summary), boxes.year, w.settings.LoggedInUserNo,
                                             QStringLiteral("TAHAKKUKÇU"));
     plan.journal = true;
     if (inside) {
@@ -737,7 +899,7 @@ accounting::TransferOutcome postAccruals(MoneyWorld& w, const AccrualScreen& s, 
             return stamped;
         };
     }
-    const TransferOutcome out = runTransfer(*w.main, *w.accounting, plan, writer, step);
+    const TransferOutcome out = accounting::runTransfer(*w.main, *w.accounting, plan, writer, step);
     if (out.status == TransferStatus::Failed || out.status == TransferStatus::Unresolved)
         throw StepFailed("accrual transfer failed: " + out.message + " " + out.detail);
     // A list of open vouchers is posted, one of none refused as nothing to transfer: nothing else
@@ -760,9 +922,9 @@ QString accrualOutcomeText(const AccrualScreen& s, const accounting::TransferOut
 // The accrual desk writes a voucher by hand (the accrual voucher screen's F5): a line or two on
 // the chains' accounts for a drawn taxpayer, dated the chain's day, due in the second period; the
 // desk may then collect its lines, and the accountant send it.
-QString writeAccrualVoucher(MoneyWorld& w, Draw& draw)
+Outcome writeAccrualVoucher(MoneyWorld& w, Draw& draw)
 {
-    const Taxpayer t = draw.pick(kTaxpayers);
+    const Taxpayer t = pickTaxpayer(w, draw);
     accruals::VoucherDraft d;
     d.header.THKFISNO = w.main->nextGeneratorValue(QStringLiteral("THKFISNO"));
     d.header.TEKSICNO = t.TEKSICNO;
@@ -788,13 +950,16 @@ QString writeAccrualVoucher(MoneyWorld& w, Draw& draw)
     }
     const accruals::SaveResult r = accruals::saveVoucher(*w.main, d, {}, w.settings, kNow);
     if (r.outcome == accruals::SaveOutcome::Failed) throw StepFailed("accrual voucher failed: " + r.reason);
-    return QStringLiteral("accrual voucher %1 of taxpayer %2 (%3): %4")
-        .arg(d.header.THKFISNO)
-        .arg(t.MUKNO)
-        .arg(said.join(", "), r.outcome == accruals::SaveOutcome::Saved ? QStringLiteral("saved") : accruals::saveMessage(r));
+    const QString text = QStringLiteral("accrual voucher %1 of taxpayer %2 (%3): %4")
+                             .arg(d.header.THKFISNO)
+                             .arg(t.MUKNO)
+                             .arg(said.join(", "), r.outcome == accruals::SaveOutcome::Saved ? QStringLiteral("saved")
+                                                                                              : accruals::saveMessage(r));
+    if (r.outcome != accruals::SaveOutcome::Saved) return refused(text, accruals::saveMessage(r));
+    return text;
 }
 
-QString transferAccruals(MoneyWorld& w, Draw& draw)
+Outcome transferAccruals(MoneyWorld& w, Draw& draw)
 {
     const AccrualScreen s = openAccrualScreen(*w.main, draw);
     const accounting::TransferOutcome out = postAccruals(w, s, {}, {});
@@ -804,6 +969,7 @@ QString transferAccruals(MoneyWorld& w, Draw& draw)
         throw StepFailed(QStringLiteral("an accrual transfer of %1 open accounts at one desk: %2")
                              .arg(s.summary.rows.size())
                              .arg(out.message));
+    if (out.status != accounting::TransferStatus::Posted) return refused(accrualOutcomeText(s, out), out.message);
     return accrualOutcomeText(s, out);
 }
 
@@ -816,7 +982,7 @@ QString transferAccruals(MoneyWorld& w, Draw& draw)
 // an account the list's lines are on that reaches desk A's first unit refuses the transfer saying
 // why; one its snapshot does not see comes after it, and the transfer posts the table its screen
 // read, as it does when the move is of an account none of its lines is on.
-QString accrualsWhileTheMappingMoves(MoneyWorld& w, Draw& draw)
+Outcome accrualsWhileTheMappingMoves(MoneyWorld& w, Draw& draw)
 {
     using namespace accounting;
     const AccrualScreen s = openAccrualScreen(*w.main, draw);
@@ -929,11 +1095,11 @@ void keepReceipt(MoneyWorld& w, const collections::CollectionDraft& d, const col
 
 // Two cashiers take the same lines of one taxpayer at the same moment, each by a payment type of
 // its own: one voucher pays them, the other is refused.
-QString bothPayTheSameDebt(MoneyWorld& w, Draw& draw)
+Outcome bothPayTheSameDebt(MoneyWorld& w, Draw& draw)
 {
-    const Taxpayer t = draw.pick(kTaxpayers);
+    const Taxpayer t = pickTaxpayer(w, draw);
     const QList<collections::PickedRow> open = linesOf(*w.main, t.MUKNO, 0);
-    if (open.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
+    if (open.isEmpty()) return idle(QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO));
     QList<collections::PickedRow> picked;
     for (const collections::PickedRow& row : open)
         if (draw.chance(60)) picked << row;
@@ -961,7 +1127,8 @@ QString bothPayTheSameDebt(MoneyWorld& w, Draw& draw)
 // One desk changes a voucher that left a deposit (back to the receipt type it had, which takes
 // the deposit back, or its lines under its own type, which the deposit follows) while the other
 // desk pays from that deposit, as its screen read it.
-QString changeWhileTheDepositIsUsed(MoneyWorld& w, Draw& draw)
+// The open vouchers that left something on deposit.
+QList<StoredVoucher> vouchersThatLeftADeposit(MoneyWorld& w)
 {
     QList<StoredVoucher> left;
     for (const StoredVoucher& v : vouchers(*w.main)) {
@@ -971,7 +1138,19 @@ QString changeWhileTheDepositIsUsed(MoneyWorld& w, Draw& draw)
                            .toInt();
         if (in > 0) left << v;
     }
-    if (left.isEmpty()) return QStringLiteral("no voucher left a deposit");
+    return left;
+}
+
+Outcome changeWhileTheDepositIsUsed(MoneyWorld& w, Draw& draw)
+{
+    QList<StoredVoucher> left = vouchersThatLeftADeposit(w);
+    if (left.isEmpty()) {
+        // None yet: the newest open voucher goes to "Banka" with 500.00 sent to deposit first.
+        const Outcome deposited = changeToBankWithDeposit(w, draw);
+        if (!deposited.worked()) return deposited;
+        left = vouchersThatLeftADeposit(w);
+    }
+    if (left.isEmpty()) return idle(QStringLiteral("no voucher left a deposit"));
     const StoredVoucher v = draw.pick(left);
     const Taxpayer t{v.MUKNO, v.TEKSICNO};
     // The change.
@@ -993,7 +1172,7 @@ QString changeWhileTheDepositIsUsed(MoneyWorld& w, Draw& draw)
         more << row;
         if (collections::voucherTotal(more) <= balance) use.picked = more;
     }
-    if (use.picked.isEmpty()) return QStringLiteral("the deposit of %1 covers no open line").arg(balance.toPlain(2));
+    if (use.picked.isEmpty()) return idle(QStringLiteral("the deposit of %1 covers no open line").arg(balance.toPlain(2)));
     use.deposit = balance;
     use.numberText = QString::number(w.nextDocument++);
     const bool changeFirst = draw.chance(50);
@@ -1016,10 +1195,10 @@ QString changeWhileTheDepositIsUsed(MoneyWorld& w, Draw& draw)
 // table and before its F5, as the transfer draws its numbers, or after its first unit, before
 // the voucher is written. Desk A may first cancel a transferred voucher, so that the transfer
 // also sends its reversal.
-QString mappingChangedDuringTransfer(MoneyWorld& w, Draw& draw)
+Outcome mappingChangedDuringTransfer(MoneyWorld& w, Draw& draw)
 {
     QString cancelled;
-    if (draw.chance(50)) cancelled = cancelTransferred(w, draw) + QStringLiteral("; ");
+    if (draw.chance(50)) cancelled = cancelTransferred(w, draw).text() + QStringLiteral("; ");
     const int when = draw.below(3);
     QString changed;
     const auto change = [&] {
@@ -1035,8 +1214,14 @@ QString mappingChangedDuringTransfer(MoneyWorld& w, Draw& draw)
                 change();
         };
     static const char* const kWhen[] = {"after the window opened", "as the numbers are drawn", "after the first unit"};
-    const QString sent = transferWith(w, opened, step);
-    return QStringLiteral("%1desk B %2 %3; desk A's %4").arg(cancelled, changed, QLatin1String(kWhen[when]), sent);
+    const Outcome sent = transferWith(w, opened, step);
+    // Desk A's refusal, when the change reached its unit, is the program's answer to desk B's
+    // work: held to a refusal's words here.
+    if (sent.kind() == Outcome::Kind::Refused) {
+        const QStringList wording = refusalWordingFindings(sent.said());
+        if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
+    }
+    return QStringLiteral("%1desk B %2 %3; desk A's %4").arg(cancelled, changed, QLatin1String(kWhen[when]), sent.text());
 }
 
 // The second cashier of the chains' day (the desk's own vouchers are the logged-in user's).
@@ -1049,11 +1234,11 @@ int secondCashier(const MoneyWorld& w) { return w.settings.LoggedInUserNo + 1; }
 // cashier's list runs on a thread of its own (support/desk_race.h). Neither list holds the other's
 // vouchers, so neither may be refused as if the other had sent them; only the reversals waiting,
 // which every transfer carries, go with one of them, and the other is then told so.
-QString twoCashiersListsAtOnce(MoneyWorld& w, Draw& draw)
+Outcome twoCashiersListsAtOnce(MoneyWorld& w, Draw& draw)
 {
     using namespace accounting;
     QString paid = QStringLiteral("no payment by the second cashier");
-    const Taxpayer t = draw.pick(kTaxpayers);
+    const Taxpayer t = pickTaxpayer(w, draw);
     const QList<collections::PickedRow> open = linesOf(*w.main, t.MUKNO, 0);
     if (!open.isEmpty()) {
         collections::CollectionDraft d = draftFor(t, QString(letters().at(draw.below(7))));
@@ -1082,7 +1267,7 @@ QString twoCashiersListsAtOnce(MoneyWorld& w, Draw& draw)
     const auto start = [&] {
         race.start([&outB, &b, folder](db::Connection& desk) {
             std::unique_ptr<db::Connection> acc = accounting_fixture::openAccounting(folder);
-            outB = runTransfer(desk, *acc, b.plan, *b.writer);
+            outB = accounting::runTransfer(desk, *acc, b.plan, *b.writer);
         });
         w.raceWaits << (race.foundWaiting() ? QStringLiteral("waited") : QStringLiteral("ended"));
     };
@@ -1106,7 +1291,7 @@ QString twoCashiersListsAtOnce(MoneyWorld& w, Draw& draw)
             (when == VoucherWritten && at == TransferStep::VoucherWritten))
             startOnce();
     };
-    const TransferOutcome outA = runTransfer(*w.main, *w.accounting, a.plan, *a.writer, hook);
+    const TransferOutcome outA = accounting::runTransfer(*w.main, *w.accounting, a.plan, *a.writer, hook);
     startOnce();
     const QString threw = race.finish();
     if (!threw.isEmpty()) throw StepFailed("desk B's transfer threw: " + threw);
@@ -1130,9 +1315,56 @@ QString twoCashiersListsAtOnce(MoneyWorld& w, Draw& draw)
         .arg(sent);
 }
 
+// Desk B saves an open voucher of the day again (its own lines, its own payment type and number)
+// while desk A sends the day: desk B's save commits after desk A's transfer unit began and before
+// its stamp, so the stamp meets a row changed since the unit's snapshot. Nobody sent the voucher:
+// desk A may be refused, but never told that another desk sent it; what it posted is kept.
+Outcome changedAsTheTransferStamps(MoneyWorld& w, Draw& draw)
+{
+    const QList<StoredVoucher> open = changeableVouchers(w);
+    if (open.isEmpty()) return idle(QStringLiteral("no open voucher"));
+    const StoredVoucher v = draw.pick(open);
+    collections::CollectionDraft d = draftFor({v.MUKNO, v.TEKSICNO}, v.ODTUR);
+    d.isNew = false;
+    d.THSFISNO = v.THSFISNO;
+    d.picked = linesOf(*w.main, v.MUKNO, v.THSFISNO);
+    if (d.picked.isEmpty()) return idle(QStringLiteral("voucher %1 has no lines").arg(v.THSFISNO));
+    d.numberText = QString::number(collections::keepsReceiptNumber(v.ODTUR) ? v.MAKNO : v.BELGENO);
+    PreparedTransfer a = prepareTransfer(w);
+    const BeforeTransfer before = beforeTransfer(w);
+    QString changed;
+    const auto stamp = a.plan.stamp;
+    a.plan.stamp = [&, stamp](db::Connection& m, qint64 IRSNO) {
+        if (changed.isEmpty()) {
+            const collections::SaveResult r = collections::KAYITISLEMI(w.desks->b(), w.settings, d, kNow);
+            failOnError(r);
+            changed = outcomeText(r);
+        }
+        return stamp(m, IRSNO);
+    };
+    const accounting::TransferOutcome out = accounting::runTransfer(*w.main, *w.accounting, a.plan, *a.writer);
+    if (out.status == accounting::TransferStatus::Failed || out.status == accounting::TransferStatus::Unresolved)
+        throw StepFailed("transfer failed: " + out.message + " " + out.detail);
+    if (out.message == accounting::kSentElsewhereMessage)
+        throw StepFailed(QStringLiteral("desk A was told another desk had sent the vouchers; desk B only saved voucher %1 "
+                                        "again (%2)")
+                             .arg(v.THSFISNO)
+                             .arg(changed));
+    if (out.status == accounting::TransferStatus::Refused) {
+        const QStringList wording = refusalWordingFindings(out.message);
+        if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
+    }
+    const int sent = keepSent(w, before);
+    return QStringLiteral("desk B saves voucher %1 again as desk A's transfer stamps: %2; desk A %3, %4 vouchers sent")
+        .arg(v.THSFISNO)
+        .arg(changed, out.status == accounting::TransferStatus::Posted ? QStringLiteral("posted %1").arg(out.IRSNO)
+                                                                      : "refused: " + out.message)
+        .arg(sent);
+}
+
 // Desk B's program is killed inside its save (a new payment or a change of an open voucher): the
 // server rolls its unit back; the program is started again.
-QString killedMidSave(MoneyWorld& w, Draw& draw)
+Outcome killedMidSave(MoneyWorld& w, Draw& draw)
 {
     collections::CollectionDraft d;
     QString what;
@@ -1141,9 +1373,9 @@ QString killedMidSave(MoneyWorld& w, Draw& draw)
     for (const StoredVoucher& v : live)
         if (v.IRSNO <= 0 && v.VEZ != QLatin1String("E")) open << v;
     if (open.isEmpty() || draw.chance(60)) {
-        const Taxpayer t = draw.pick(kTaxpayers);
+        const Taxpayer t = pickTaxpayer(w, draw);
         const QList<collections::PickedRow> lines = linesOf(*w.main, t.MUKNO, 0);
-        if (lines.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
+        if (lines.isEmpty()) return idle(QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO));
         // Mostly a receipt, whose number is drawn before the unit.
         d = draftFor(t, draw.chance(60) ? QStringLiteral("N") : QString(letters().at(draw.below(7))));
         for (const collections::PickedRow& row : lines)
@@ -1159,7 +1391,7 @@ QString killedMidSave(MoneyWorld& w, Draw& draw)
         d.isNew = false;
         d.THSFISNO = v.THSFISNO;
         d.picked = linesOf(*w.main, v.MUKNO, v.THSFISNO);
-        if (d.picked.isEmpty()) return QStringLiteral("voucher %1 has no lines").arg(v.THSFISNO);
+        if (d.picked.isEmpty()) return idle(QStringLiteral("voucher %1 has no lines").arg(v.THSFISNO));
         if (collections::keepsReceiptNumber(ODTUR)) d.numberText = QString::number(w.receiptOf.value(v.THSFISNO));
         else if (ODTUR == v.ODTUR && v.BELGENO > 0) d.numberText = QString::number(v.BELGENO);
         else d.numberText = QString::number(w.nextDocument++);
@@ -1188,10 +1420,10 @@ QString killedMidSave(MoneyWorld& w, Draw& draw)
 
 // Desk B's program is killed inside a deletion or a cancellation: as the unit starts (the server
 // rolls it back) or, for a deletion, after its commit and before the receipt rewind.
-QString killedMidUndo(MoneyWorld& w, Draw& draw)
+Outcome killedMidUndo(MoneyWorld& w, Draw& draw)
 {
     const QList<StoredVoucher> live = vouchers(*w.main);
-    if (live.isEmpty()) return QStringLiteral("no voucher");
+    if (live.isEmpty()) return idle(QStringLiteral("no voucher"));
     const StoredVoucher v = draw.pick(live);
     const bool deletion = v.IRSNO <= 0 && draw.chance(60);
     const bool afterCommit = deletion && draw.chance(50);
@@ -1279,6 +1511,99 @@ QStringList receiptsExplained(db::Connection& main, qint64 receiptBase)
     return out;
 }
 
+// Every journal voucher in accounting balances by itself: its debits equal its credits, in the
+// journal and in the draft vouchers.
+QStringList journalVouchersBalance(MoneyWorld& w)
+{
+    QStringList out;
+    for (const char* table : {"MUHHAR", "HMUHHAR"}) {
+        std::map<qint64, std::pair<Money, Money>> sums;
+        auto q = w.accounting->prepare(QStringLiteral("SELECT KAYNO, BORC, ALACAK FROM %1").arg(table));
+        q.exec();
+        while (q.next()) {
+            auto& [debits, credits] = sums[q.value(0).toLongLong()];
+            debits += Money::fromVariant(q.value(1));
+            credits += Money::fromVariant(q.value(2));
+        }
+        for (const auto& [KAYNO, sum] : sums)
+            if (sum.first != sum.second)
+                out << QStringLiteral("journal voucher %1 (%2): debits %3, credits %4")
+                           .arg(KAYNO)
+                           .arg(QString::fromLatin1(table), sum.first.toPlain(4), sum.second.toPlain(4));
+    }
+    return out;
+}
+
+// The day's papers say what the receipts said. Each open voucher's receipt prints its amount and
+// its amount in words (a voucher whose receipt cannot print is a finding); the dispatch list's
+// rows show each voucher as its receipt, the list's total ("TOPLAM") the sum of the receipts, its
+// payment-type totals (the summary's "Nakit", "Kredi Kartı" ...) each type's receipts, and the
+// summary's total the same; the summary's warning speaks exactly when the list's total and its
+// own differ as shown. The detailed list holds every line of the day's vouchers as stored.
+QStringList dayPapersAgree(MoneyWorld& w)
+{
+    QStringList out;
+    QMap<qint64, Money> printed;
+    QMap<QString, Money> byType;
+    Money all;
+    Money stored;
+    for (const StoredVoucher& v : vouchers(*w.main)) {
+        stored += v.TUTAR;
+        try {
+            collections::receiptWords(v.TUTAR);
+        } catch (const std::exception& e) {
+            out << QStringLiteral("voucher %1's receipt cannot print: %2").arg(v.THSFISNO).arg(QString::fromUtf8(e.what()));
+        }
+        if (v.IRSNO > 0) continue;
+        const Money amount = *Money::parse(collections::receiptAmount(v.TUTAR).trimmed());
+        printed.insert(v.THSFISNO, amount);
+        byType[v.ODTUR] += amount;
+        all += amount;
+    }
+    const collections::DispatchSelection s = daySelection();
+    const auto differs = [&out](const QString& paper, const Money& shown, const Money& receipts) {
+        if (shown.toDisplay() != receipts.toDisplay())
+            out << QStringLiteral("%1 shows %2, the receipts %3").arg(paper, shown.toDisplay(), receipts.toDisplay());
+    };
+    for (const collections::DispatchListRow& r : collections::dispatchList(*w.main, s, collections::DispatchOrder::VoucherNo))
+        differs(QStringLiteral("the dispatch list's row of voucher %1").arg(r.THSFISNO), r.TOPTHS, printed.value(r.THSFISNO));
+    const Money listTotal = collections::dispatchTotal(*w.main, s);
+    differs(QStringLiteral("the dispatch list's total"), listTotal, all);
+    QMap<QString, Money> listed;
+    for (const collections::PaymentTypeTotal& t : collections::dispatchTypeTotals(*w.main, s)) listed[t.ODTUR.trimmed()] += t.TOPTHS;
+    for (const QString& type : listed.keys() + byType.keys())
+        differs(QStringLiteral("the payment type \"%1\" total").arg(type), listed.value(type), byType.value(type));
+    const collections::CollectionDispatch summary = collections::collectionSummary(*w.main, s);
+    differs(QStringLiteral("the summary's total"), summary.ThsSummaryTotal, all);
+    const bool differ = listTotal.toDisplay() != summary.ThsSummaryTotal.toDisplay();
+    if (summary.mismatch() != differ)
+        out << QStringLiteral("the list's total %1 and the summary's %2: the warning %3")
+                   .arg(listTotal.toDisplay(), summary.ThsSummaryTotal.toDisplay(),
+                        summary.mismatch() ? QStringLiteral("speaks") : QStringLiteral("stays silent"));
+    collections::DetailedSelection detailed;
+    detailed.startText = s.startText;
+    detailed.workYear = s.workYear;
+    Money lines;
+    collections::forEachDetailedRow(*w.main, detailed, collections::DetailedOrder::VoucherNo,
+                                    [&lines](const collections::DetailedListRow& r) {
+                                        lines += r.TUTAR;
+                                        return true;
+                                    });
+    if (lines != stored)
+        out << QStringLiteral("the detailed list's lines hold %1, the day's vouchers %2").arg(lines.toPlain(4), stored.toPlain(4));
+    return out;
+}
+
+// Two amounts that a DOUBLE column cannot tell apart at their size: the amount columns hold about
+// sixteen digits, so at a trillion lira (the edge ledger's line of 999.999.999.999,99 and the sums
+// it enters) the ten-thousandths are noise of the column, not money; below that they are exact.
+bool withinDoubleResolution(const Money& a, const Money& b)
+{
+    const double x = std::max(std::abs(a.toDouble()), std::abs(b.toDouble()));
+    const double resolution = (std::nextafter(x, HUGE_VAL) - x) * 8;   // a few lines summed
+    return std::abs((a - b).toDouble()) <= resolution;
+}
+
 // Accounting's net on each money account is what the live transferred vouchers posted there
 // (the cancelled ones count until their reversal is sent); every other account's net is taken
 // from the collection's own rows and must balance: debits equal credits.
@@ -1299,8 +1624,9 @@ QStringList accountingHolds(MoneyWorld& w)
     for (const QMap<QString, Money>& posted : std::as_const(w.accrualsSent))
         for (auto a = posted.constBegin(); a != posted.constEnd(); ++a) expected[a.key()] += a.value();
     for (const year_sim::NetDifference& d : year_sim::netDifferences(journal.net, expected))
-        out << QStringLiteral("account %1: accounting holds %2, the desk's ledger says %3")
-                   .arg(d.account, d.posted.toPlain(2), d.kept.toPlain(2));
+        if (!withinDoubleResolution(d.posted, d.kept))
+            out << QStringLiteral("account %1: accounting holds %2, the desk's ledger says %3")
+                       .arg(d.account, d.posted.toPlain(4), d.kept.toPlain(4));
     // No journal voucher of nothing: every posted voucher moves money.
     auto z = w.accounting->prepare("SELECT KAYNO FROM MUHHAR GROUP BY KAYNO HAVING SUM(ABS(BORC))+SUM(ABS(ALACAK))<0.005");
     z.exec();
@@ -1323,12 +1649,12 @@ QStringList accrualsSentOnce(MoneyWorld& w)
         const qint64 IRSNO = q.value(0).toLongLong();
         const Money total = Money::fromVariant(q.value(1));
         const Money lines = Money::fromVariant(q.value(3));
-        if (total != lines)
+        if (!withinDoubleResolution(total, lines))
             out << QStringLiteral("accrual list %1 carries %2, its vouchers' lines %3").arg(IRSNO).arg(total.toPlain(4), lines.toPlain(4));
         const QVariant TAH = w.accounting->scalar("SELECT TAH FROM YEVMIYE WHERE KAYNO=:K", {{"K", q.value(2)}});
         if (TAH.isNull())
             out << QStringLiteral("accrual list %1: no journal voucher %2").arg(IRSNO).arg(q.value(2).toLongLong());
-        else if (Money::fromVariant(TAH) != total)
+        else if (!withinDoubleResolution(Money::fromVariant(TAH), total))
             out << QStringLiteral("accrual list %1 of %2: journal voucher %3 of %4")
                        .arg(IRSNO)
                        .arg(total.toPlain(4))
@@ -1355,7 +1681,7 @@ QStringList lateChargesAgree(MoneyWorld& w)
     letter.computeCharge = true;
     letter.cutOff = kDay;
     letter.now = kNow;
-    for (const Taxpayer& t : kTaxpayers) {
+    for (const Taxpayer& t : taxpayersOf(w)) {
         QHash<qint64, Money> desk;
         for (const collections::OfferRow& r : offerOf(w, t)) {
             if (r.wholeVoucher()) continue;
@@ -1422,27 +1748,33 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         w->receiptBase = w->main->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
         return w;
     };
-    plan.operations = {
-        {QStringLiteral("pay"), pay, 4},
-        {QStringLiteral("pay a paid line"), payAPaidLine, 1},
-        {QStringLiteral("close the screen"), closeScreen, 1},
-        {QStringLiteral("change"), change, 4},
-        {QStringLiteral("delete"), deleteVoucher, 2},
-        {QStringLiteral("cancel"), cancelVoucher, 2},
-        {QStringLiteral("transfer"), transfer, 2},
-        {QStringLiteral("transfer as before the shares were kept"), transferBeforeTheShares, 1},
-        {QStringLiteral("change accounts"), changeAccounts, 1},
-        {QStringLiteral("pay by card"), [](MoneyWorld& w, Draw& d) { return payBy(w, d, QStringLiteral("K"), false); }, 1},
-        {QStringLiteral("pay from the deposit"), [](MoneyWorld& w, Draw& d) { return payBy(w, d, QStringLiteral("B"), true); }, 1},
-        {QStringLiteral("change to bank with a deposit"), changeToBankWithDeposit, 1},
-        {QStringLiteral("change back to a receipt"), changeBackToReceipt, 1},
-        {QStringLiteral("delete the oldest"), deleteOldest, 1},
-        {QStringLiteral("cancel one in accounting"), cancelTransferred, 1},
-        {QStringLiteral("change the account mapping"), changeAccountMapping, 1},
-        {QStringLiteral("pay with a typed receipt number"), payWithATypedReceipt, 1},
-        {QStringLiteral("transfer the accrual vouchers"), transferAccruals, 2},
-        {QStringLiteral("write an accrual voucher"), writeAccrualVoucher, 1},
+    const auto op = [](const char* name, std::function<Outcome(MoneyWorld&, Draw&)> run, int weight,
+                       const QStringList& touches) {
+        return Operation<MoneyWorld>{QString::fromUtf8(name), std::move(run), weight, touches};
     };
+    plan.operations = {
+        op("pay", pay, 4, kSaveTables),
+        op("pay a paid line", payAPaidLine, 1, kSaveTables),
+        op("close the screen", closeScreen, 1, {}),
+        op("change", change, 4, kSaveTables),
+        op("delete", deleteVoucher, 2, kUndoTables),
+        op("cancel", cancelVoucher, 2, kUndoTables),
+        op("transfer", transfer, 2, kTransferTables),
+        op("transfer as before the shares were kept", transferBeforeTheShares, 1, kTransferTables),
+        op("change accounts", changeAccounts, 1, {}),
+        op("pay by card", [](MoneyWorld& w, Draw& d) { return payBy(w, d, QStringLiteral("K"), false); }, 1, kSaveTables),
+        op("pay from the deposit", [](MoneyWorld& w, Draw& d) { return payBy(w, d, QStringLiteral("B"), true); }, 1,
+           kSaveTables),
+        op("change to bank with a deposit", changeToBankWithDeposit, 1, kSaveTables),
+        op("change back to a receipt", changeBackToReceipt, 1, kSaveTables),
+        op("delete the oldest", deleteOldest, 1, kUndoTables),
+        op("cancel one in accounting", cancelTransferred, 1, kUndoTables),
+        op("change the account mapping", changeAccountMapping, 1, {}),
+        op("pay with a typed receipt number", payWithATypedReceipt, 1, kSaveTables),
+        op("transfer the accrual vouchers", transferAccruals, 2, kTransferTables),
+        op("write an accrual voucher", writeAccrualVoucher, 1, {"TAHAK", "THKTHS"}),
+    };
+    plan.tablesState = moneyTablesState;
     if (two) {
         plan.operations << Operation<MoneyWorld>{QStringLiteral("both desks pay the same debt"), bothPayTheSameDebt, 3}
                         << Operation<MoneyWorld>{QStringLiteral("a change while the other desk uses its deposit"),
@@ -1454,7 +1786,9 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
                         << Operation<MoneyWorld>{QStringLiteral("desk B changes the account mapping during a transfer"),
                                                  mappingChangedDuringTransfer, 2}
                         << Operation<MoneyWorld>{QStringLiteral("desk B moves an account during an accrual transfer"),
-                                                 accrualsWhileTheMappingMoves, 2};
+                                                 accrualsWhileTheMappingMoves, 2}
+                        << Operation<MoneyWorld>{QStringLiteral("desk B saves a voucher again as desk A's transfer stamps"),
+                                                 changedAsTheTransferStamps, 2};
     }
     plan.invariants = {
         {QStringLiteral("deposits are left less used, never below 0, used only where a type may"),
@@ -1463,6 +1797,8 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         {QStringLiteral("accounting holds what the desk collected, net of reversals"), accountingHolds},
         {QStringLiteral("every accrual voucher sent is in accounting once, at its total"), accrualsSentOnce},
         {QStringLiteral("the year's standing checks"), standing},
+        {QStringLiteral("every journal voucher balances by itself"), journalVouchersBalance},
+        {QStringLiteral("the day's papers say what the receipts said"), dayPapersAgree},
     };
     plan.length = 10;
     plan.chains = two ? 4 : 6;
@@ -1493,23 +1829,100 @@ Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn, MoneyDesks desks)
     return plan;
 }
 
-Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks)
+namespace {
+
+// A money plan (audit off) on a ledger `shape` adds to, named after it.
+Plan<MoneyWorld> shapedPlan(MoneyDesks desks, const QString& what, const std::function<void(MoneyWorld&)>& shape)
 {
     Plan<MoneyWorld> plan = moneyChainsPlan(false, desks);
-    plan.name = QStringLiteral("money chains with half-kuruş lines%1, audit off")
-                    .arg(desks == MoneyDesks::Two ? " at two desks" : "");
+    plan.name = QStringLiteral("money chains %1%2, audit off").arg(what, desks == MoneyDesks::Two ? " at two desks" : "");
     const auto fresh = plan.world;
-    plan.world = [fresh] {
+    plan.world = [fresh, shape] {
         auto w = fresh();
+        shape(*w);
+        return w;
+    };
+    return plan;
+}
+
+} // namespace
+
+Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks)
+{
+    return shapedPlan(desks, QStringLiteral("with half-kuruş lines"), [](MoneyWorld& w) {
         // A line of each taxpayer carries half a kuruş, as a share of a divided tax does, and a
         // VAT of taxpayer 1 another, so a voucher may carry two halves in two parts; the accrual
         // vouchers' totals follow.
-        w->main->exec("UPDATE THKTHS SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND HARNO IN (5003, 5101)");
-        w->main->exec("UPDATE THKTHS SET KDV=KDV+0.005 WHERE TUR='2' AND HARNO=5005");
-        w->main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO IN (3001, 3002)");
-        w->main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO=3001");
-        return w;
-    };
+        w.main->exec("UPDATE THKTHS SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND HARNO IN (5003, 5101)");
+        w.main->exec("UPDATE THKTHS SET KDV=KDV+0.005 WHERE TUR='2' AND HARNO=5005");
+        w.main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO IN (3001, 3002)");
+        w.main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO=3001");
+    });
+}
+
+namespace {
+
+// A line of the edge ledger, open or paid by `THSFISNO`.
+void addEdgeLine(db::Connection& c, int THKFISNO, int MUKNO, int HARNO, const char* YHKOD, const char* YIL,
+                 const char* amount, const char* vat = "0", qint64 THSFISNO = 0, qint64 MAKNO = 0, qint64 BELGENO = 0)
+{
+    c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC, THSFISNO,"
+           " MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', :F, :S, :M, :H, :Y, :YIL, 2,"
+           " '2024-11-30', :T, :K, 0, :P, :MK, :B, 0, 0, 1, 0, 0, 0)",
+           {{"F", THKFISNO}, {"S", 100 + MUKNO}, {"M", MUKNO}, {"H", HARNO}, {"Y", YHKOD}, {"YIL", YIL},
+            {"T", Money::parse(amount)->toVariant()}, {"K", Money::parse(vat)->toVariant()}, {"P", THSFISNO},
+            {"MK", MAKNO}, {"B", BELGENO}});
+}
+
+// A voucher of older data, stored as the desk saved such vouchers before it refused a total below
+// zero: one credit line alone, taken by card or offset, dated the chain's day, not yet sent.
+qint64 addOlderVoucher(db::Connection& c, int MUKNO, int HARNO, const char* ODTUR, const char* amount, qint64 MAKNO,
+                       qint64 BELGENO)
+{
+    const qint64 THSFISNO = c.nextGeneratorValue(collections::kVoucherNumbers);
+    addEdgeLine(c, 3000 + MUKNO, MUKNO, HARNO, "05", "2024", amount, "0", THSFISNO, MAKNO, BELGENO);
+    c.exec("INSERT INTO TAHSIL (TUR, THSFISNO, TEKSICNO, MUKNO, TARIH, ODTUR, DUZ, ACIK, VEZNO, SERI, USRNO, TUTAR, MAKNO,"
+           " BELGENO, THSTUR, VEZ, IRSNO) VALUES ('2', :F, :S, :M, '2024-04-10', :O, 'VEZNEDAR', 'EMLAK TAHSİLATI', 1, 'A',"
+           " 1, :T, :MK, :B, 'N', 'H', 0)",
+           {{"F", THSFISNO}, {"S", 100 + MUKNO}, {"M", MUKNO}, {"O", QString::fromLatin1(ODTUR)},
+            {"T", Money::parse(amount)->toVariant()}, {"MK", MAKNO}, {"B", BELGENO}});
+    return THSFISNO;
+}
+
+// The edges a day's money meets, on the chains' ledger (see moneyChainsEdgePlan).
+void buildEdgeLedger(MoneyWorld& w)
+{
+    db::Connection& c = *w.main;
+    // Taxpayer 1: a credit line first in his list, a line of 0.01; taxpayer 2: a debt of 2022 with
+    // its VAT, a line of half a kuruş.
+    addEdgeLine(c, 3001, 1, 5000, "01", "2024", "-16.18");
+    addEdgeLine(c, 3001, 1, 5006, "01", "2024", "0.01");
+    addEdgeLine(c, 2201, 2, 5100, "05", "2022", "45.50", "9.10");
+    addEdgeLine(c, 3002, 2, 5105, "01", "2024", "10.005");
+    // Taxpayer 3 owes the largest amount a receipt can say in words.
+    c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (103, 'G', 'MEHMET', 'ÖZTÜRK')");
+    c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (3, 103, 'N')");
+    addEdgeLine(c, 3003, 3, 5201, "01", "2024", "999999999999.99");
+    // Older data: a card voucher of taxpayer 2's credit line (a restructuring's cash option wrote
+    // such an instalment) and an offset voucher of taxpayer 1's, both below zero.
+    addOlderVoucher(c, 2, 5107, "K", "-38.10", 4400, 0);
+    addOlderVoucher(c, 1, 5008, "M", "-12.40", 0, 600001);
+    c.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO) VALUES"
+           " ('2', 2201, 102, 2, '2022-03-10', 'A', 54.60, '1', 0)");
+    c.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO) VALUES"
+           " ('2', 3003, 103, 3, '2024-01-10', 'A', 999999999999.99, '1', 0)");
+    // The accrual vouchers' totals follow their lines.
+    c.exec("UPDATE TAHAK V SET TUTAR=(SELECT SUM(L.TUTAR+L.KDV) FROM THKTHS L WHERE L.TUR=V.TUR AND"
+           " L.THKFISNO=V.THKFISNO AND L.MUKNO=V.MUKNO) WHERE V.TUR='2' AND V.THKFISNO IN (3001, 3002)");
+    w.taxpayers = 3;
+}
+
+} // namespace
+
+Plan<MoneyWorld> moneyChainsEdgePlan(MoneyDesks desks)
+{
+    Plan<MoneyWorld> plan = shapedPlan(desks, QStringLiteral("on the ledger's edges"), buildEdgeLedger);
+    plan.chains = desks == MoneyDesks::Two ? 3 : 4;
     return plan;
 }
 

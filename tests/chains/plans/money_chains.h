@@ -38,6 +38,7 @@ struct MoneyWorld {
     QString bankAccount = QStringLiteral("102.01");
     QString cardAccount = QStringLiteral("108.02");
     qint64 nextDocument = 900000;        // the document numbers the clerk types
+    int taxpayers = 2;                   // taxpayers 1..n, registry numbers 101..
     QMap<qint64, qint64> receiptOf;      // THSFISNO -> the receipt number it last carried
     qint64 heldNumber = 0;               // a receipt number the desk's screen holds for its next save
     qint64 heldFor = 0;                  // ... drawn for this taxpayer
@@ -76,6 +77,12 @@ testing_support::chains::Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn, M
 // The money chains (audit off) on a ledger where a line of each taxpayer carries half a kuruş
 // and a VAT of taxpayer 1 another; at two desks with the second desk's steps.
 testing_support::chains::Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks = MoneyDesks::One);
+
+// The money chains on the ledger's edges: a credit line (below zero) of each of taxpayers 1 and 2,
+// a debt of an earlier year, a line of 0.01 and one of half a kuruş, and a third taxpayer who owes
+// 999.999.999.999,99; from older data, a card voucher and an offset voucher of a credit line alone,
+// below zero, not yet sent. At two desks with the second desk's steps.
+testing_support::chains::Plan<MoneyWorld> moneyChainsEdgePlan(MoneyDesks desks = MoneyDesks::One);
 
 // The money chains on a new database: the receipt generator stands at its start, so the first
 // receipt number and the first voucher number meet at 1.

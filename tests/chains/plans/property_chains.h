@@ -26,7 +26,9 @@ namespace db { class Connection; }
 namespace chain_plans {
 
 struct PropertyWorld {
-    PropertyWorld();
+    // `widerTown`: a building of taxpayer 2 and a plot of taxpayer 5, whose names fill their
+    // columns, beside the plots and the field every world has.
+    explicit PropertyWorld(bool widerTown = false);
     ~PropertyWorld();
     std::unique_ptr<save_fixture::Town> town;
     qint64 receiptBase = 0;
@@ -72,6 +74,9 @@ struct PropertyWorld {
     QMap<qint64, qint64> formerHolder;
     QSet<qint64> changedLastStep;
     qint64 reversed = 0;      // the sale the last step reversed
+    // The sale whose reversal the last step refused, and the changes since it the refusal named.
+    qint64 refusedSale = 0;
+    QStringList refusalRows;
     qint64 editorSaved = 0;   // the row the last step's editor saved
     // The step each declaration row (BHARNO) was made in.
     QMap<qint64, int> declaredAt;
@@ -81,6 +86,21 @@ struct PropertyWorld {
     // An editor opened on a row, not yet saved: the row as it read it.
     std::optional<property::PropertyRow> editor;
 
+    // Every row whole, as it stood after the last step and before it; and as it stood before and
+    // after each sale, by sale number: a reversal must give back exactly the rows before its sale.
+    using Rows = QMap<qint64, property::PropertyRow>;
+    Rows rowsNow;
+    Rows rowsBeforeStep;
+    QMap<qint64, Rows> rowsBeforeSale;
+    QMap<qint64, Rows> rowsAfterSale;
+    qint64 saleThisStep = 0;   // the sale the step being run recorded
+    // Parcels whose wholeness the clerk broke by hand (a row closed, reopened or deleted in the
+    // editor), and those a demolition closed, by sale: what they hold is the clerk's word, not a
+    // fault, so the parcel checks pass them by; the reversal's own check still holds on them.
+    QSet<int> handParcels;
+    QMap<qint64, QSet<int>> demolishedParcels;
+    QSet<int> exemptParcels() const;
+
     // Rows the last step made: a transfer's copies start parcels of their own, any other new row
     // stands for the parcel of the row with its block and parcel.
     void takeNewRows(bool ownParcels);
@@ -89,6 +109,13 @@ struct PropertyWorld {
 };
 
 testing_support::chains::Plan<PropertyWorld> propertyChainsPlan();
+// The clerk's hands among the sales: the property editor closing, reopening and re-sharing rows
+// and deleting them between sales and their reversals; whole sales of several rows, share sales
+// to several buyers, a building, the demolition and its reversal, a taxpayer whose name fills its
+// columns; the marked rows' "Taşı". After a reversal every row its sale touched is exactly as it
+// was before the sale, and every other row as it was before the reversal (or the reversal was
+// refused and changed nothing).
+testing_support::chains::Plan<PropertyWorld> propertyHandEditsPlan();
 // Long chains of onward sales: the newest row sold on again and again, by copy or by share sale,
 // each entered late with last year's deed date, after the first holder declared the year; now
 // and then a party's run or a reversal. Every row down the chain counts the first holder's
@@ -105,6 +132,14 @@ QString transfer(PropertyWorld& w, qint64 EMHARNO, qint64 to, bool byCopy);
 QString reverse(PropertyWorld& w, qint64 SATFISNO);
 QString editorOpen(PropertyWorld& w, qint64 EMHARNO);
 QString editorSave(PropertyWorld& w);
+// The property editor's save of row EMHARNO with its closing or shares typed anew: "E" or "H" in
+// KAPALI (the closing date the day), or the shares given (0: as they are).
+QString editorSetClosing(PropertyWorld& w, qint64 EMHARNO, bool closed);
+QString editorSetShares(PropertyWorld& w, qint64 EMHARNO, qint64 HISNIS1, qint64 HISNIS2);
+// "Zerpa Sil" of row EMHARNO.
+QString deleteRow(PropertyWorld& w, qint64 EMHARNO);
+// A demolition ("Yıkık") of the seller's rows.
+QString demolish(PropertyWorld& w, const QList<qint64>& EMHARNOs, const QDate& date);
 QString declare(PropertyWorld& w, qint64 MUKNO, int year = 2024);
 // The next step is taken an hour later on the same day (two things done on one day).
 QString laterThatDay(PropertyWorld& w);

@@ -1,4 +1,5 @@
 #include "plans/taxpayer_holds.h"
+#include "support/table_state.h"
 
 #include <utility>
 
@@ -6,6 +7,7 @@
 
 #include "accruals/voucher_entry.h"
 #include "collections/collection_codes.h"
+#include "collections/collection_deposits.h"
 #include "collections/collection_save.h"
 #include "collections/collection_voucher.h"
 #include "declarations/declaration_run.h"
@@ -44,10 +46,10 @@ QList<Taxpayer> taxpayers(db::Connection& c)
     return list;
 }
 
-QString accrueByHand(TaxpayerHoldsWorld& w, Draw& d)
+Outcome accrueByHand(TaxpayerHoldsWorld& w, Draw& d)
 {
     const QList<Taxpayer> list = taxpayers(w.desks.a());
-    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
     const Taxpayer t = d.pick(list);
     accruals::VoucherDraft draft;
     draft.header.THKFISNO = ++w.nextVoucher;
@@ -64,15 +66,19 @@ QString accrueByHand(TaxpayerHoldsWorld& w, Draw& d)
     l.TUTAR = Money::fromUnits(qint64(d.between(1, 500)) * 10000);
     draft.lines << l;
     const accruals::SaveResult r = accruals::saveVoucher(w.desks.a(), draft, {}, w.settings, kAt);
-    return QStringLiteral("A: voucher %1 of %2 under taxpayer %3/%4: %5")
-        .arg(draft.header.THKFISNO)
-        .arg(l.TUTAR.toPlain(2))
-        .arg(t.MUKNO)
-        .arg(t.TEKSICNO)
-        .arg(r.outcome == accruals::SaveOutcome::Saved ? QStringLiteral("saved") : accruals::saveMessage(r));
+    const QString what = QStringLiteral("A: voucher %1 of %2 under taxpayer %3/%4")
+                             .arg(draft.header.THKFISNO)
+                             .arg(l.TUTAR.toPlain(2))
+                             .arg(t.MUKNO)
+                             .arg(t.TEKSICNO);
+    if (r.outcome == accruals::SaveOutcome::Saved) return what + ": saved";
+    return refused(what, accruals::saveMessage(r));
 }
 
-QString collectFromDeposit(TaxpayerHoldsWorld& w, Draw& d)
+// Desk A's collection screen: an open line paid from a deposit the taxpayer sends with it, by
+// bank ("B", paid by document): a deposit goes with a type paid by document, never with a cash
+// receipt, which the desk refuses.
+Outcome collectFromDeposit(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& c = w.desks.a();
     struct Open {
@@ -81,12 +87,12 @@ QString collectFromDeposit(TaxpayerHoldsWorld& w, Draw& d)
     };
     QList<Open> open;
     auto q = c.prepare("SELECT HARNO, THKFISNO, MUKNO, TEKSICNO, TUTAR FROM THKTHS WHERE TUR='2' AND "
-                       "COALESCE(THSFISNO,0)=0 ORDER BY HARNO");
+                       "COALESCE(THSFISNO,0)=0 AND COALESCE(TAKFISNO,0)=0 ORDER BY HARNO");
     q.exec();
     while (q.next())
         open.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong(),
                      Money::fromVariant(q.value(4))});
-    if (open.isEmpty()) return QStringLiteral("no open line");
+    if (open.isEmpty()) return idle(QStringLiteral("no open line"));
     const Open line = d.pick(open);
     collections::PickedRow row;
     row.KAYNO = 1;
@@ -106,18 +112,23 @@ QString collectFromDeposit(TaxpayerHoldsWorld& w, Draw& d)
     draft.DUZ = QStringLiteral("VEZNEDAR");
     draft.VEZNO = 3;
     draft.SERI = QStringLiteral("A");
-    draft.ODTUR = collections::paymentTypeLetter(0);
+    draft.ODTUR = QStringLiteral("B");
+    if (collections::keepsReceiptNumber(draft.ODTUR))
+        throw StepFailed(QStringLiteral("the bank's type keeps a receipt number: a deposit cannot go with it"));
     draft.numberText = QString::number(++w.nextReceipt);
-    draft.deposit = line.TUTAR;
+    // What the taxpayer sends now, over what he has on deposit, covers the line.
     draft.depositSent = line.TUTAR;
+    draft.deposit = collections::previousDeposits(c, line.MUKNO) + line.TUTAR;
     draft.depositText = QStringLiteral("EMANETTEN");
     draft.picked << row;
+    const QString what = QStringLiteral("A: line %1 of taxpayer %2/%3 paid from a deposit of %4")
+                             .arg(line.HARNO)
+                             .arg(line.MUKNO)
+                             .arg(line.TEKSICNO)
+                             .arg(draft.deposit.toPlain(2));
     const collections::SaveResult r = collections::KAYITISLEMI(c, w.settings, draft, kAt);
-    return QStringLiteral("A: line %1 of taxpayer %2/%3 paid from a deposit: %4")
-        .arg(line.HARNO)
-        .arg(line.MUKNO)
-        .arg(line.TEKSICNO)
-        .arg(r.saved() ? QStringLiteral("saved") : collections::saveMessage(r));
+    if (r.saved()) return what + ": saved";
+    return refused(what, collections::saveMessage(r));
 }
 
 // The open properties as desk A reads them now: number, kind and holder.
@@ -138,14 +149,14 @@ QList<Property> properties(db::Connection& c)
 
 // Desk A's copy screen ("Zerpa Kopyala"): the property as the screen read it when it opened, one
 // or two copies for its own taxpayer at its F5.
-QString copyProperty(TaxpayerHoldsWorld& w, Draw& d)
+Outcome copyProperty(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& a = w.desks.a();
     const QList<Property> list = properties(a);
-    if (list.isEmpty()) return QStringLiteral("no property");
+    if (list.isEmpty()) return idle(QStringLiteral("no property"));
     const Property p = d.pick(list);
     const std::optional<property::PropertyRow> source = property::copySource(a, p.MUKNO, p.EMHARNO);
-    if (!source) return QStringLiteral("A: property %1 not there to copy").arg(p.EMHARNO);
+    if (!source) return idle(QStringLiteral("A: property %1 not there to copy").arg(p.EMHARNO));
     QList<property::CopyWorkingRow> rows;
     const int count = d.between(1, 2);
     for (int i = 0; i < count; ++i) rows << property::workingRowOf(*source, false);
@@ -155,16 +166,16 @@ QString copyProperty(TaxpayerHoldsWorld& w, Draw& d)
             property::makeCopies(a, w.settings, *source, rows, QString::number(count), kAt);
         return what + QStringLiteral(": made %1..%2").arg(made.first).arg(made.last);
     } catch (const db::DbError& e) {
-        return what + ": refused: " + db::withReason(property::kCopyFailedMessage, e);
+        return refused(what, db::withReason(property::kCopyFailedMessage, e));
     }
 }
 
 // Desk A's property editor: a new building for a taxpayer, saved at its F5.
-QString saveNewProperty(TaxpayerHoldsWorld& w, Draw& d)
+Outcome saveNewProperty(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& a = w.desks.a();
     const QList<Taxpayer> list = taxpayers(a);
-    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
     const Taxpayer t = d.pick(list);
     const qint64 number = a.nextGeneratorValue(QStringLiteral("EMHARNO"));
     property::PropertyRow row = property::newPropertyRow(PropertyKind::Building, t.MUKNO, number, kAt.date());
@@ -179,24 +190,24 @@ QString saveNewProperty(TaxpayerHoldsWorld& w, Draw& d)
     try {
         const property::PropertySaved saved = property::saveProperty(a, row, true, w.settings, kAt);
         if (saved.problem != property::PropertyProblem::None)
-            return what + ": refused (" + QString::number(int(saved.problem)) + ")";
+            return refused(what, property::propertyProblemMessage(saved.problem, PropertyKind::Building));
     } catch (const db::DbError& e) {
-        return what + ": refused by the database: " + e.reason();
+        return refused(what, e.reason());
     }
     return what + ": saved";
 }
 
 // Desk A's "Taşı": a property moved (or copied) to another taxpayer, the target chosen on the
 // window's panel before its F5.
-QString transferProperty(TaxpayerHoldsWorld& w, Draw& d)
+Outcome transferProperty(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& a = w.desks.a();
     const QList<Property> list = properties(a);
     const QList<Taxpayer> targets = taxpayers(a);
-    if (list.isEmpty() || targets.size() < 2) return QStringLiteral("no property or target");
+    if (list.isEmpty() || targets.size() < 2) return idle(QStringLiteral("no property or target"));
     const Property p = d.pick(list);
     Taxpayer to = d.pick(targets);
-    if (to.MUKNO == p.MUKNO) return QStringLiteral("A: \"Taşı\" to the holder himself, refused");
+    if (to.MUKNO == p.MUKNO) return idle(QStringLiteral("A: \"Taşı\" to the holder himself"));
     property::TransferRequest request;
     request.mode = d.chance(70) ? property::TransferMode::Move : property::TransferMode::Copy;
     request.fromMUKNO = p.MUKNO;
@@ -211,52 +222,54 @@ QString transferProperty(TaxpayerHoldsWorld& w, Draw& d)
     try {
         property::transferProperties(a, w.settings, request, {{p.EMTUR, p.EMHARNO}}, kAt);
     } catch (const db::DbError& e) {
-        return what + ": refused: " + e.message();
+        return refused(what, e.reason());
     }
     return what + ": done";
 }
 
 // Desk A's declaration run of a taxpayer with properties: the year read when the window opened,
 // saved at its F5 with its voucher.
-QString saveDeclarations(TaxpayerHoldsWorld& w, Draw& d)
+Outcome saveDeclarations(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& a = w.desks.a();
     QList<qint64> holders;
     for (const Property& p : properties(a))
         if (!holders.contains(p.MUKNO)) holders << p.MUKNO;
-    if (holders.isEmpty()) return QStringLiteral("no holder");
+    if (holders.isEmpty()) return idle(QStringLiteral("no holder"));
     const qint64 MUKNO = d.pick(holders);
     declarations::DeclarationRun run(a, w.runSettings, MUKNO, run_fixture::fixedClock());
     run.open();
     const QString what = QStringLiteral("A: declaration run of taxpayer %1 (%2 rows)").arg(MUKNO).arg(run.rows().size());
-    if (run.rows().isEmpty()) return what + ": nothing to run";
+    if (run.rows().isEmpty()) return idle(what + ": nothing to run");
     const declarations::RunSaveResult s = declarations::saveDeclarationRun(
         a, w.runSettings, declarations::saveInputOf(run, QDate(2024, 9, 15)), run_fixture::kNow);
     if (s.outcome == declarations::RunSaveOutcome::Saved)
         return what + QStringLiteral(": saved, voucher %1 under %2").arg(s.THKFISNO).arg(s.TEKSICNO);
-    if (s.outcome == declarations::RunSaveOutcome::NothingToSave) return what + ": nothing to save";
-    return what + ": refused: " + (s.reason.isEmpty() ? s.error : s.reason);
+    if (s.outcome == declarations::RunSaveOutcome::NothingToSave) return idle(what + ": nothing to save");
+    return refused(what, s.reason.isEmpty() ? s.error : s.reason);
 }
 
 // Desk A's instalment plan screen ("Taksitlendir", then F5): a taxpayer's open lines due by the
 // plan's day gathered when the screen opened, split in two instalments without charge or
 // deferral, saved with its voucher.
-QString planInstalments(TaxpayerHoldsWorld& w, Draw& d)
+Outcome planInstalments(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& a = w.desks.a();
     const QList<Taxpayer> list = taxpayers(a);
-    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
     const Taxpayer t = d.pick(list);
     const QDate day(2024, 6, 15);
     rescheduling::PlanSaveInput in;
     in.TEKSICNO = t.TEKSICNO;
     in.MUKNO = t.MUKNO;
     in.lines = rescheduling::selectOpenLines(a, in.TUR, t.TEKSICNO, t.MUKNO, day, false);
+    // The plan's number, drawn as the screen draws it when it opens.
+    in.TAKFISNO = a.nextGeneratorValue(QStringLiteral("TAKFISNO"));
     const QString what = QStringLiteral("A: instalment plan of taxpayer %1/%2 over %3 line(s)")
                              .arg(t.MUKNO)
                              .arg(t.TEKSICNO)
                              .arg(in.lines.size());
-    if (in.lines.isEmpty()) return what + ": nothing to plan";
+    if (in.lines.isEmpty()) return idle(what + ": nothing to plan");
     in.options = rescheduling::PlanOptions{false, false};
     in.accounts = rescheduling::accountRows(in.lines, rescheduling::kDeferralRate, false);
     for (rescheduling::AccountRow& account : in.accounts) account.TUT1 = Money();
@@ -267,24 +280,33 @@ QString planInstalments(TaxpayerHoldsWorld& w, Draw& d)
     in.today = day;
     try {
         const rescheduling::SaveResult r = rescheduling::KAYITISLEMI(a, in);
-        if (r.outcome == rescheduling::SaveOutcome::LinesChanged) return what + ": the lines changed meanwhile";
-        return what + QStringLiteral(": saved, voucher %1").arg(r.THKFISNO);
-    } catch (const std::exception& e) {
-        return what + ": refused: " + db::withReason(rescheduling::kSaveFailed, e);
+        if (r.outcome == rescheduling::SaveOutcome::LinesChanged)
+            return refused(what + ": the lines changed meanwhile", rescheduling::kDebtChanged);
+        // The plan is its number's: its voucher and every line it wrote carry it.
+        const int numbered = a.scalar("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND THKFISNO=:F AND TAKFISNO=:P",
+                                      {{"F", r.THKFISNO}, {"P", in.TAKFISNO}})
+                                 .toInt();
+        if (in.TAKFISNO <= 0 || numbered == 0)
+            throw StepFailed(what + QStringLiteral(": plan %1 saved with voucher %2, its lines not under it")
+                                        .arg(in.TAKFISNO)
+                                        .arg(r.THKFISNO));
+        return what + QStringLiteral(": plan %1 saved, voucher %2").arg(in.TAKFISNO).arg(r.THKFISNO);
+    } catch (const db::DbError& e) {
+        return refused(what, db::withReason(rescheduling::kSaveFailed, e));
     }
 }
 
 // Desk A's whole sale: a property of its holder sold to another taxpayer, by move or by copy, the
 // parties chosen on the window's panels before its F5.
-QString sellProperty(TaxpayerHoldsWorld& w, Draw& d)
+Outcome sellProperty(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& a = w.desks.a();
     const QList<Property> list = properties(a);
     const QList<Taxpayer> buyers = taxpayers(a);
-    if (list.isEmpty() || buyers.size() < 2) return QStringLiteral("no property or buyer");
+    if (list.isEmpty() || buyers.size() < 2) return idle(QStringLiteral("no property or buyer"));
     const Property p = d.pick(list);
     const Taxpayer buyer = d.pick(buyers);
-    if (buyer.MUKNO == p.MUKNO) return QStringLiteral("A: a sale of property %1 to its holder, refused").arg(p.EMHARNO);
+    if (buyer.MUKNO == p.MUKNO) return idle(QStringLiteral("A: a sale of property %1 to its holder").arg(p.EMHARNO));
     property::WholeSale sale;
     sale.seller = p.MUKNO;
     sale.buyer = buyer.MUKNO;
@@ -300,29 +322,36 @@ QString sellProperty(TaxpayerHoldsWorld& w, Draw& d)
     try {
         const property::SaleSaved saved = property::saveWholeSale(a, sale, w.settings, kAt);
         if (saved.problem != property::SaleProblem::None)
-            return what + ": refused: " + property::saleProblemMessage(saved.problem);
+            return refused(what, property::saleProblemMessage(saved.problem));
         return what + QStringLiteral(": sale %1").arg(saved.SATFISNO);
     } catch (const db::DbError& e) {
-        return what + ": refused by the database: " + e.reason();
+        return refused(what, e.reason());
     }
 }
 
 // Desk B's registry change, left open in its unit.
-QString beginRegistryChange(TaxpayerHoldsWorld& w, Draw& d)
+Outcome beginRegistryChange(TaxpayerHoldsWorld& w, Draw& d)
 {
-    if (w.held) return "B is still at: " + w.heldChange;
+    if (w.held) return idle("B is still at: " + w.heldChange);
     db::Connection& b = w.desks.b();
     const QList<Taxpayer> list = taxpayers(b);
-    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
     const Taxpayer t = d.pick(list);
     const int kind = d.below(5);
     w.held = std::make_unique<db::Transaction>(b);
     bool done = false;
-    QString what;
+    QString what, said;
+    // What the registry's windows say of a refused renumbering.
+    const auto renumbered = [&said](registry::Renumbering k, registry::RenumberProblem p) {
+        said = registry::renumberProblemMessage(k, p);
+        return p == registry::RenumberProblem::None;
+    };
     try {
         if (kind == 0) {
             what = QStringLiteral("the delete of taxpayer %1/%2").arg(t.MUKNO).arg(t.TEKSICNO);
-            done = registry::deleteTaxpayer(b, t.MUKNO, t.TEKSICNO, w.settings, kAt).deleted;
+            const registry::TaxpayerDeleted deleted = registry::deleteTaxpayer(b, t.MUKNO, t.TEKSICNO, w.settings, kAt);
+            done = deleted.deleted;
+            said = deleted.refusal;
         } else if (kind == 1) {
             qint64 to = ++w.nextNumber;
             // Now and then the new number is one the free-number list offers, as desk A's new
@@ -332,47 +361,47 @@ QString beginRegistryChange(TaxpayerHoldsWorld& w, Draw& d)
                 if (free.count() > 0) to = free.at(d.below(int(std::min<qint64>(free.count(), 8))));
             }
             what = QStringLiteral("taxpayer %1/%2 renumbered %3").arg(t.MUKNO).arg(t.TEKSICNO).arg(to);
-            done = registry::renumberTaxpayer(b, t.MUKNO, t.TEKSICNO, to, w.settings, kAt) ==
-                   registry::RenumberProblem::None;
+            done = renumbered(registry::Renumbering::TaxpayerNo,
+                              registry::renumberTaxpayer(b, t.MUKNO, t.TEKSICNO, to, w.settings, kAt));
         } else if (kind == 2) {
             const qint64 to = ++w.nextNumber;
             what = QStringLiteral("person %1 given registry number %2").arg(t.TEKSICNO).arg(to);
-            done = registry::changeRegistryNo(b, t.TEKSICNO, to, w.settings, kAt) == registry::RenumberProblem::None;
+            done = renumbered(registry::Renumbering::RegistryNo, registry::changeRegistryNo(b, t.TEKSICNO, to, w.settings, kAt));
         } else if (kind == 3) {
             const Taxpayer target = d.pick(list);
             if (target.MUKNO == t.MUKNO) {
                 w.held.reset();
-                return QStringLiteral("B: a merge of taxpayer %1 into himself, refused").arg(t.MUKNO);
+                return idle(QStringLiteral("B: a merge of taxpayer %1 into himself").arg(t.MUKNO));
             }
             what = QStringLiteral("taxpayer %1/%2 merged into %3").arg(t.MUKNO).arg(t.TEKSICNO).arg(target.MUKNO);
-            done = registry::mergeTaxpayer(b, t.MUKNO, t.TEKSICNO, target.MUKNO, w.settings, kAt) ==
-                   registry::RenumberProblem::None;
+            done = renumbered(registry::Renumbering::Merge,
+                              registry::mergeTaxpayer(b, t.MUKNO, t.TEKSICNO, target.MUKNO, w.settings, kAt));
             if (done) w.heldMergeSource = t.MUKNO;
         } else {
             // A person of his own for the taxpayer: a new person saved first, then the move.
             const qint64 to = ++w.nextNumber;
             b.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', 'AD', 'SOYAD')", {{"T", to}});
             what = QStringLiteral("taxpayer %1 moved from person %2 to new person %3").arg(t.MUKNO).arg(t.TEKSICNO).arg(to);
-            done = registry::moveTaxpayerToPerson(b, t.MUKNO, t.TEKSICNO, to, w.settings, kAt) ==
-                   registry::RenumberProblem::None;
+            done = renumbered(registry::Renumbering::TaxpayerToPerson,
+                              registry::moveTaxpayerToPerson(b, t.MUKNO, t.TEKSICNO, to, w.settings, kAt));
         }
     } catch (const db::DbError& e) {
         w.held.reset();
         w.heldMergeSource = 0;
-        return "B: " + what + " refused by the database: " + e.reason();
+        return refused("B: " + what, e.reason());
     }
     if (!done) {
         w.held->commit();
         w.held.reset();
-        return "B: " + what + " refused";
+        return refused("B: " + what, said);
     }
     w.heldChange = what;
     return "B: " + what + ", not yet committed";
 }
 
-QString commitRegistryChange(TaxpayerHoldsWorld& w, Draw&)
+Outcome commitRegistryChange(TaxpayerHoldsWorld& w, Draw&)
 {
-    if (!w.held) return QStringLiteral("B holds nothing");
+    if (!w.held) return idle(QStringLiteral("B holds nothing"));
     w.held->commit();
     w.held.reset();
     const qint64 source = std::exchange(w.heldMergeSource, 0);
@@ -399,15 +428,15 @@ QString commitRegistryChange(TaxpayerHoldsWorld& w, Draw&)
 
 // Desk B's own taxpayer editor, opened and saved at once with a tax number typed; mostly on the
 // taxpayer desk A's editor has open. Inside B's held change when there is one.
-QString saveTaxpayerAtB(TaxpayerHoldsWorld& w, Draw& d)
+Outcome saveTaxpayerAtB(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& b = w.desks.b();
     const QList<Taxpayer> list = taxpayers(b);
-    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
     qint64 MUKNO = d.pick(list).MUKNO;
     if (w.editor && d.chance(75)) MUKNO = w.editor->MUKNO;
     const std::optional<registry::TaxpayerRecord> read = registry::loadTaxpayer(b, MUKNO);
-    if (!read) return QStringLiteral("B: taxpayer %1 not there").arg(MUKNO);
+    if (!read) return idle(QStringLiteral("B: taxpayer %1 not there").arg(MUKNO));
     registry::TaxpayerRecord typed = *read;
     typed.VERNO = QStringLiteral("B%1").arg(d.between(1, 99999));
     const QString what = QStringLiteral("B: taxpayer editor's F5 on %1/%2 with tax number %3%4")
@@ -419,30 +448,31 @@ QString saveTaxpayerAtB(TaxpayerHoldsWorld& w, Draw& d)
         const registry::TaxpayerSaved saved =
             registry::saveTaxpayer(b, typed, false, QStringLiteral("AD SOYAD"), w.settings, kAt, read);
         if (saved.problem != registry::TaxpayerProblem::None)
-            return what + ": " + registry::taxpayerProblemMessage(saved.problem);
+            return refused(what, registry::taxpayerProblemMessage(saved.problem));
     } catch (const db::DbError& e) {
         // A refusal inside B's held change rolls that change back as well.
         w.held.reset();
         w.heldMergeSource = 0;
-        return what + ": refused by the database: " + e.reason();
+        return refused(what, e.reason());
     }
     return what + ": saved";
 }
 
 // Desk A opens the taxpayer editor on a taxpayer: the row as read is kept until its F5.
-QString openTaxpayerEditor(TaxpayerHoldsWorld& w, Draw& d)
+Outcome openTaxpayerEditor(TaxpayerHoldsWorld& w, Draw& d)
 {
     const QList<Taxpayer> list = taxpayers(w.desks.a());
-    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    if (list.isEmpty()) return idle(QStringLiteral("no taxpayer"));
     const Taxpayer t = d.pick(list);
     w.editor = registry::loadTaxpayer(w.desks.a(), t.MUKNO);
     return QStringLiteral("A: taxpayer editor opened on %1/%2").arg(t.MUKNO).arg(t.TEKSICNO);
 }
 
 // Desk A's F5 in the taxpayer editor, with a tax number typed over the row as read.
-QString saveTaxpayerEditor(TaxpayerHoldsWorld& w, Draw& d)
+Outcome saveTaxpayerEditor(TaxpayerHoldsWorld& w, Draw& d)
 {
-    if (!w.editor) return QStringLiteral("no taxpayer editor open");
+    if (!w.editor) openTaxpayerEditor(w, d);
+    if (!w.editor) return idle(QStringLiteral("no taxpayer"));
     db::Connection& a = w.desks.a();
     const registry::TaxpayerRecord asRead = *w.editor;
     registry::TaxpayerRecord typed = asRead;
@@ -453,20 +483,24 @@ QString saveTaxpayerEditor(TaxpayerHoldsWorld& w, Draw& d)
                              .arg(asRead.MUKNO)
                              .arg(asRead.TEKSICNO)
                              .arg(typed.VERNO);
-    QString outcome = QStringLiteral("saved");
+    QString outcome = QStringLiteral("saved"), said;
     try {
         const registry::TaxpayerSaved saved =
             registry::saveTaxpayer(a, typed, false, QStringLiteral("AD SOYAD"), w.settings, kAt, w.editor);
-        if (saved.problem != registry::TaxpayerProblem::None) outcome = registry::taxpayerProblemMessage(saved.problem);
+        if (saved.problem != registry::TaxpayerProblem::None) said = registry::taxpayerProblemMessage(saved.problem);
     } catch (const db::DbError& e) {
-        outcome = "refused by the database: " + e.reason();
+        said = e.reason();
     }
+    if (!said.isEmpty()) outcome = QStringLiteral("refused: ") + said;
     if (outcome == QLatin1String("saved") && now != asRead)
         w.overwrites << what + QStringLiteral(" saved over a row changed since the editor read it");
     // Saved or refused, the clerk closes the editor and opens it on the next taxpayer.
     const QList<Taxpayer> list = taxpayers(a);
     w.editor = list.isEmpty() ? std::nullopt : registry::loadTaxpayer(a, d.pick(list).MUKNO);
-    return what + ": " + outcome + (w.editor ? QStringLiteral("; editor opened on %1").arg(w.editor->MUKNO) : QString());
+    const QString log =
+        what + ": " + outcome + (w.editor ? QStringLiteral("; editor opened on %1").arg(w.editor->MUKNO) : QString());
+    if (!said.isEmpty()) return refused(log, said);
+    return log;
 }
 
 // The persons as a desk reads them now (what is committed).
@@ -482,11 +516,11 @@ QList<qint64> persons(db::Connection& c)
 // Desk A's taxpayer editor on "Yeni": a person picked from the list, the number left empty (the
 // person's registry number is taken), proposed by the double click or picked from the free
 // numbers, then its F5.
-QString saveNewTaxpayer(TaxpayerHoldsWorld& w, Draw& d)
+Outcome saveNewTaxpayer(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& a = w.desks.a();
     const QList<qint64> list = persons(a);
-    if (list.isEmpty()) return QStringLiteral("no person");
+    if (list.isEmpty()) return idle(QStringLiteral("no person"));
     registry::TaxpayerRecord typed;
     typed.TEKSICNO = d.pick(list);
     QString how = QStringLiteral("his registry number");
@@ -507,10 +541,10 @@ QString saveNewTaxpayer(TaxpayerHoldsWorld& w, Draw& d)
         const registry::TaxpayerSaved saved =
             registry::saveTaxpayer(a, typed, true, QStringLiteral("AD SOYAD"), w.settings, kAt);
         if (saved.problem != registry::TaxpayerProblem::None)
-            return what + ": " + registry::taxpayerProblemMessage(saved.problem);
+            return refused(what, registry::taxpayerProblemMessage(saved.problem));
         return what + QStringLiteral(": saved as %1").arg(saved.MUKNO);
     } catch (const db::DbError& e) {
-        return what + ": refused by the database: " + e.reason();
+        return refused(what, e.reason());
     }
 }
 
@@ -528,7 +562,7 @@ registry::PersonSaveOptions personEditorOptions(qint64 TEKSICNO, const std::opti
 // at the F5, then his taxpayer at once with the number left empty (he takes the registry number,
 // which may be a taxpayer's already: the generator and the taxpayer numbers start apart from
 // each other only by chance).
-QString saveNewPerson(TaxpayerHoldsWorld& w, Draw& d)
+Outcome saveNewPerson(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& a = w.desks.a();
     registry::PersonRecord person = registry::newPerson(w.settings.ETANIM, QString());
@@ -539,10 +573,10 @@ QString saveNewPerson(TaxpayerHoldsWorld& w, Draw& d)
         const registry::PersonSaved saved =
             registry::savePerson(a, person, personEditorOptions(0, std::nullopt), w.settings, kAt);
         if (saved.problem != registry::PersonProblem::None)
-            return what + ": " + registry::personProblemMessage(saved.problem);
+            return refused(what, registry::personProblemMessage(saved.problem));
         what += QStringLiteral(" %1 saved").arg(saved.registryNo);
     } catch (const db::DbError& e) {
-        return what + ": refused by the database: " + e.reason();
+        return refused(what, e.reason());
     }
     if (!d.chance(70)) return what;
     registry::TaxpayerRecord typed;
@@ -551,27 +585,29 @@ QString saveNewPerson(TaxpayerHoldsWorld& w, Draw& d)
         const registry::TaxpayerSaved saved =
             registry::saveTaxpayer(a, typed, true, QStringLiteral("YENİ KİŞİ"), w.settings, kAt);
         if (saved.problem != registry::TaxpayerProblem::None)
-            return what + "; his taxpayer: " + registry::taxpayerProblemMessage(saved.problem);
+            return refused(what + "; his taxpayer", registry::taxpayerProblemMessage(saved.problem));
         return what + QStringLiteral("; his taxpayer saved as %1").arg(saved.MUKNO);
     } catch (const db::DbError& e) {
-        return what + "; his taxpayer refused by the database: " + e.reason();
+        return refused(what + "; his taxpayer", e.reason());
     }
 }
 
 // Desk A opens the person editor on a person: his rows as read are kept until its F5.
-QString openPersonEditor(TaxpayerHoldsWorld& w, Draw& d)
+Outcome openPersonEditor(TaxpayerHoldsWorld& w, Draw& d)
 {
     const QList<qint64> list = persons(w.desks.a());
-    if (list.isEmpty()) return QStringLiteral("no person");
+    if (list.isEmpty()) return idle(QStringLiteral("no person"));
     const qint64 TEKSICNO = d.pick(list);
     w.personEditor = registry::loadPerson(w.desks.a(), TEKSICNO);
     return QStringLiteral("A: person editor opened on %1").arg(TEKSICNO);
 }
 
 // Desk A's F5 in the person editor, with the father's name typed over the rows as read.
-QString savePersonEditor(TaxpayerHoldsWorld& w, Draw& d)
+Outcome savePersonEditor(TaxpayerHoldsWorld& w, Draw& d)
 {
-    if (!w.personEditor) return QStringLiteral("no person editor open");
+    // With no editor open the clerk opens one first, on a person of the list.
+    if (!w.personEditor) openPersonEditor(w, d);
+    if (!w.personEditor) return idle(QStringLiteral("no person"));
     db::Connection& a = w.desks.a();
     const registry::PersonRecord asRead = *w.personEditor;
     registry::PersonRecord typed = asRead;
@@ -580,34 +616,37 @@ QString savePersonEditor(TaxpayerHoldsWorld& w, Draw& d)
     const QString what = QStringLiteral("A: person editor's F5 on %1 with father %2")
                              .arg(asRead.TEKSICNO)
                              .arg(typed.text(QStringLiteral("BABA")));
-    QString outcome = QStringLiteral("saved");
+    QString outcome = QStringLiteral("saved"), said;
     try {
         const registry::PersonSaved saved =
             registry::savePerson(a, typed, personEditorOptions(asRead.TEKSICNO, asRead), w.settings, kAt);
-        if (saved.problem != registry::PersonProblem::None) outcome = registry::personProblemMessage(saved.problem);
+        if (saved.problem != registry::PersonProblem::None) said = registry::personProblemMessage(saved.problem);
     } catch (const db::DbError& e) {
-        outcome = "refused by the database: " + e.reason();
+        said = e.reason();
     }
+    if (!said.isEmpty()) outcome = QStringLiteral("refused: ") + said;
     if (outcome == QLatin1String("saved") && now != asRead)
         w.overwrites << what + QStringLiteral(" saved over a person changed since the editor read him");
     // Saved or refused, the clerk closes the editor and opens it on the next person.
     const QList<qint64> list = persons(a);
     w.personEditor = list.isEmpty() ? std::nullopt : registry::loadPerson(a, d.pick(list));
-    return what + ": " + outcome +
-           (w.personEditor ? QStringLiteral("; editor opened on %1").arg(w.personEditor->TEKSICNO) : QString());
+    const QString log = what + ": " + outcome +
+                        (w.personEditor ? QStringLiteral("; editor opened on %1").arg(w.personEditor->TEKSICNO) : QString());
+    if (!said.isEmpty()) return refused(log, said);
+    return log;
 }
 
 // Desk B's own person editor, opened and saved at once with the father's name typed; mostly on
 // the person desk A's editor has open. Inside B's held change when there is one.
-QString savePersonAtB(TaxpayerHoldsWorld& w, Draw& d)
+Outcome savePersonAtB(TaxpayerHoldsWorld& w, Draw& d)
 {
     db::Connection& b = w.desks.b();
     const QList<qint64> list = persons(b);
-    if (list.isEmpty()) return QStringLiteral("no person");
+    if (list.isEmpty()) return idle(QStringLiteral("no person"));
     qint64 TEKSICNO = d.pick(list);
     if (w.personEditor && d.chance(75)) TEKSICNO = w.personEditor->TEKSICNO;
     const std::optional<registry::PersonRecord> read = registry::loadPerson(b, TEKSICNO);
-    if (!read) return QStringLiteral("B: person %1 not there").arg(TEKSICNO);
+    if (!read) return idle(QStringLiteral("B: person %1 not there").arg(TEKSICNO));
     registry::PersonRecord typed = *read;
     typed.set(QStringLiteral("BABA"), QStringLiteral("B%1").arg(d.between(1, 99999)));
     const QString what = QStringLiteral("B: person editor's F5 on %1 with father %2%3")
@@ -618,12 +657,12 @@ QString savePersonAtB(TaxpayerHoldsWorld& w, Draw& d)
         const registry::PersonSaved saved =
             registry::savePerson(b, typed, personEditorOptions(TEKSICNO, read), w.settings, kAt);
         if (saved.problem != registry::PersonProblem::None)
-            return what + ": " + registry::personProblemMessage(saved.problem);
+            return refused(what, registry::personProblemMessage(saved.problem));
     } catch (const db::DbError& e) {
         // A refusal inside B's held change rolls that change back as well.
         w.held.reset();
         w.heldMergeSource = 0;
-        return what + ": refused by the database: " + e.reason();
+        return refused(what, e.reason());
     }
     return what + ": saved";
 }
@@ -673,24 +712,28 @@ Plan<TaxpayerHoldsWorld> taxpayerHoldsPlan()
     Plan<TaxpayerHoldsWorld> plan;
     plan.name = QStringLiteral("writers hold the taxpayer");
     plan.world = makeWorld;
+    // What a refused step of each side must leave as it found it.
+    const QStringList ledger = {"TAHAK", "THKTHS", "TAHSIL", "EMANET", "ESTHK"};
+    const QStringList registryRows = {"SICIL", "MUKELLEF", "TAHAK", "THKTHS", "TAHSIL", "EMANET", "ESTHK", "ZERPA", "BEYAN"};
+    const QStringList propertyRows = {"ZERPA", "SATIS", "MUKELLEF"};
     plan.operations = {
-        {QStringLiteral("A accrues by hand"), accrueByHand, 3},
-        {QStringLiteral("A collects from a deposit"), collectFromDeposit, 2},
+        {QStringLiteral("A accrues by hand"), accrueByHand, 3, ledger},
+        {QStringLiteral("A collects from a deposit"), collectFromDeposit, 2, ledger},
         {QStringLiteral("B begins a registry change"), beginRegistryChange, 3},
         {QStringLiteral("B commits"), commitRegistryChange, 2},
         {QStringLiteral("A opens the taxpayer editor"), openTaxpayerEditor, 1},
-        {QStringLiteral("A saves the taxpayer editor"), saveTaxpayerEditor, 3},
+        {QStringLiteral("A saves the taxpayer editor"), saveTaxpayerEditor, 3, {"MUKELLEF"}},
         {QStringLiteral("B saves a taxpayer"), saveTaxpayerAtB, 3},
-        {QStringLiteral("A copies a property"), copyProperty, 2},
-        {QStringLiteral("A saves a new property"), saveNewProperty, 2},
-        {QStringLiteral("A transfers a property"), transferProperty, 2},
-        {QStringLiteral("A saves a declaration run"), saveDeclarations, 2},
-        {QStringLiteral("A plans instalments"), planInstalments, 2},
-        {QStringLiteral("A sells a property"), sellProperty, 2},
-        {QStringLiteral("A saves a new taxpayer"), saveNewTaxpayer, 2},
+        {QStringLiteral("A copies a property"), copyProperty, 2, propertyRows},
+        {QStringLiteral("A saves a new property"), saveNewProperty, 2, propertyRows},
+        {QStringLiteral("A transfers a property"), transferProperty, 2, propertyRows},
+        {QStringLiteral("A saves a declaration run"), saveDeclarations, 2, ledger + QStringList{"BEYAN"}},
+        {QStringLiteral("A plans instalments"), planInstalments, 2, ledger},
+        {QStringLiteral("A sells a property"), sellProperty, 2, propertyRows},
+        {QStringLiteral("A saves a new taxpayer"), saveNewTaxpayer, 2, {"MUKELLEF"}},
         {QStringLiteral("A saves a new person"), saveNewPerson, 1},
         {QStringLiteral("A opens the person editor"), openPersonEditor, 1},
-        {QStringLiteral("A saves the person editor"), savePersonEditor, 2},
+        {QStringLiteral("A saves the person editor"), savePersonEditor, 2, {"SICIL", "KIMLIK", "ADRES"}},
         {QStringLiteral("B saves a person"), savePersonAtB, 2},
     };
     plan.invariants = {
@@ -706,6 +749,11 @@ Plan<TaxpayerHoldsWorld> taxpayerHoldsPlan()
          [](TaxpayerHoldsWorld& w) { return w.overwrites; }},
         {QStringLiteral("the books' standing checks"),
          [](TaxpayerHoldsWorld& w) { return year_sim::standingFindings(w.desks.a(), 0, kAt.date()); }},
+    };
+    // Desk A's view: what B holds uncommitted is not there for it, and B's own refusals end its
+    // held change (which the registry's refusals leave untouched).
+    plan.tablesState = [](TaxpayerHoldsWorld& w, const QStringList& tables) {
+        return testing_support::tablesState(w.desks.a(), tables);
     };
     plan.length = 10;
     plan.chains = 5;
