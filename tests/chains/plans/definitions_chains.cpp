@@ -7,13 +7,13 @@
 #include "collections/collection_offer.h"
 #include "collections/collection_save.h"
 #include "collections/late_charge_moments.h"
+#include "common/figure_limits.h"
 #include "common/typed_amount.h"
 #include "declaration_screens/form_marks.h"
 #include "declaration_screens/printing_screen_list.h"
 #include "declaration_screens/tfrmbeyyaz.h"
 #include "declarations/declaration_run.h"
 #include "declarations/declaration_save.h"
-#include "declarations/stored_figure.h"
 #include "declarations/valuation.h"
 #include "definitions/reference_grid.h"
 #include "definitions/revenue_accounts.h"
@@ -28,7 +28,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/failures.h"
 #include "platform/db/firebird_database.h"
-#include "property/land_registry_file.h"
 #include "property/listed_rows_model.h"
 #include "shell/handler_boundary.h"
 #include "shell/scripted_messages.h"
@@ -1298,12 +1297,11 @@ QStringList recorded(DefinitionsWorld& w, const QString& invariant)
     return w.findings.value(invariant);
 }
 
-// Every square-metre value and construction cost is 0 or more and can be multiplied by the
-// largest area the register takes.
+// Every square-metre value and construction cost is 0 or more and one the valuation can multiply
+// by the largest area the register takes (the definitions' one limit, unitValueRefusal).
 QStringList valuesInsideTheValuation(DefinitionsWorld& w)
 {
     QStringList out;
-    const declarations::StoredFigure largest = declarations::StoredFigure::fromMoney(property::kMaxLandRegistryArea);
     const char* sources[] = {"SELECT 'CADDE ' || MKOD || '/' || CKOD, DEGER FROM CADDE WHERE TUR='2'",
                              "SELECT 'CDEGER ' || YIL || ' ' || MKOD || '/' || CKOD, DEGER FROM CDEGER",
                              "SELECT 'ACINS ' || ACKOD, DEGER FROM ACINS",
@@ -1315,13 +1313,8 @@ QStringList valuesInsideTheValuation(DefinitionsWorld& w)
         while (q.next()) {
             if (q.value(1).isNull()) continue;
             const Money value = Money::fromVariant(q.value(1));
-            bool fits = value >= Money();
-            try {
-                largest.times(value);
-            } catch (const std::overflow_error&) {
-                fits = false;
-            }
-            if (!fits) out << QStringLiteral("%1 holds %2").arg(q.value(0).toString(), value.toPlain(4));
+            if (value < Money() || !unitValueRefusal(value).isEmpty())
+                out << QStringLiteral("%1 holds %2").arg(q.value(0).toString(), value.toPlain(4));
         }
     }
     return out;
