@@ -28,6 +28,22 @@ JournalLine credit(const QString& HKOD, Money amount)
     return {HKOD, Money(), amount};
 }
 
+// An amount credited to an account: a credit above zero, as the layouts write it; below zero (a
+// credit line the desk took back, a day whose credit lines on an account outweigh its debts) a
+// debit of its amount on the same account, so that the account, the bank and the budget lines all
+// carry what the desk took; nothing at zero.
+void addCredit(QList<JournalLine>& lines, const QString& HKOD, Money amount)
+{
+    if (amount > Money()) lines << credit(HKOD, amount);
+    if (amount < Money()) lines << debit(HKOD, -amount);
+}
+
+// An amount debited to an account, the other way round.
+void addDebit(QList<JournalLine>& lines, const QString& HKOD, Money amount)
+{
+    addCredit(lines, HKOD, -amount);
+}
+
 bool isPrincipal(const WorkRow& r)
 {
     return r.YIL == QLatin1String("N");
@@ -56,8 +72,7 @@ bool mirrored(const WorkRow& r)
 // at zero.
 void addTotalLine(CollectionVoucher& v, const QString& account, Money total)
 {
-    if (total > Money()) v.lines << debit(account, total);
-    if (total < Money()) v.lines << credit(account, -total);
+    addDebit(v.lines, account, total);
 }
 
 // The bank, card, cash and transit lines every layout writes between the revenue credits and the
@@ -72,6 +87,14 @@ void addMoneyLines(CollectionVoucher& v, const CollectionVoucherInput& in, Money
     if (offsetLine) addTotalLine(v, kOffsetAccount, offset);
     v.lines << debit(kCashAccount, bank) << credit(kCashAccount, bank) << debit(kTransitAccount, bank)
             << credit(kTransitAccount, bank);
+}
+
+// The budget's debit that mirrors its credits, written as the layouts write it (a debit even of
+// nothing, as every layout writes it) unless the mirrored rows add up below zero.
+void budgetDebit(CollectionVoucher& v, Money budget)
+{
+    if (budget < Money()) v.lines << credit(kBudgetDebitAccount, -budget);
+    else v.lines << debit(kBudgetDebitAccount, budget);
 }
 
 // The VAT and charge accounts of a revenue account: its first HESKOD row in any revenue type.
@@ -130,7 +153,7 @@ CollectionVoucher AKTARYMUH(const CollectionVoucherInput& in)
     CollectionVoucher v;
     Money T;
     for (const WorkRow& r : in.rows) {
-        v.lines << credit(r.GECSTR, r.TUTAR);
+        addCredit(v.lines, r.GECSTR, r.TUTAR);
         T += r.TUTAR;
     }
     v.revenueCredits = T;
@@ -138,10 +161,10 @@ CollectionVoucher AKTARYMUH(const CollectionVoucherInput& in)
     Money budget;
     for (const WorkRow& r : in.rows) {
         if (!mirrored(r)) continue;
-        v.lines << credit(budgetAccount(r.GECSTR), r.TUTAR);
+        addCredit(v.lines, budgetAccount(r.GECSTR), r.TUTAR);
         budget += r.TUTAR;
     }
-    v.lines << debit(kBudgetDebitAccount, budget);
+    budgetDebit(v, budget);
     v.TAH = T;
     v.deliveryAmount = T;
     return v;
@@ -173,18 +196,14 @@ CollectionVoucher GRUPAKTARYMUH(const CollectionVoucherInput& in)
     for (const auto& [key, g] : groups) {
         const QString& YHKOD = std::get<2>(key);
         const Money amount = g.TUTAR.roundedToCents();
-        v.lines << credit(std::get<3>(key), amount);
+        addCredit(v.lines, std::get<3>(key), amount);
         T += amount;
         const Money vat = g.KDV.roundedToCents();
-        if (vat > Money()) {
-            v.lines << credit(vatAccount(in.accounts, YHKOD), vat);
-            T += vat;
-        }
+        addCredit(v.lines, vatAccount(in.accounts, YHKOD), vat);
+        T += vat;
         const Money charge = g.GEC.roundedToCents();
-        if (charge > Money()) {
-            v.lines << credit(chargeAccount(in.accounts, YHKOD), charge);
-            T += charge;
-        }
+        addCredit(v.lines, chargeAccount(in.accounts, YHKOD), charge);
+        T += charge;
     }
     // VAT and charge no principal row carried, on lines of their own, in the order of their rows.
     struct Uncarried {
@@ -208,8 +227,7 @@ CollectionVoucher GRUPAKTARYMUH(const CollectionVoucherInput& in)
     for (const Uncarried& u : extra) {
         const Money carried = u.kind == QLatin1String("K") ? carriedVat.value(u.key) : carriedCharge.value(u.key);
         const Money amount = (u.amount - carried).roundedToCents();
-        if (amount <= Money()) continue;
-        v.lines << credit(u.GECSTR, amount);
+        addCredit(v.lines, u.GECSTR, amount);
         T += amount;
     }
     v.revenueCredits = T;
@@ -228,10 +246,10 @@ CollectionVoucher GRUPAKTARYMUH(const CollectionVoucherInput& in)
     Money budget;
     for (const auto& [key, sum] : budgetGroups) {
         const Money amount = sum.roundedToCents();
-        v.lines << credit(budgetAccount(std::get<0>(key)), amount);
+        addCredit(v.lines, budgetAccount(std::get<0>(key)), amount);
         budget += amount;
     }
-    v.lines << debit(kBudgetDebitAccount, budget);
+    budgetDebit(v, budget);
     v.TAH = T;
     v.deliveryAmount = T;
     return v;
@@ -246,12 +264,12 @@ CollectionVoucher GRUPAKTARYMUH1(const CollectionVoucherInput& in)
         for (const WorkRow& r : in.rows)
             if (r.YIL == kind) sums[r.GECSTR] += r.TUTAR;
         QList<JournalLine> lines;
-        for (const auto& [GECSTR, sum] : sums) lines << credit(GECSTR, sum.roundedToCents());
+        for (const auto& [GECSTR, sum] : sums) addCredit(lines, GECSTR, sum.roundedToCents());
         return lines;
     };
     const auto total = [](const QList<JournalLine>& lines) {
         Money t;
-        for (const JournalLine& l : lines) t += l.ALACAK;
+        for (const JournalLine& l : lines) t += l.ALACAK - l.BORC;
         return t;
     };
     const QList<JournalLine> principal = byAccount(QStringLiteral("N"));
@@ -262,10 +280,8 @@ CollectionVoucher GRUPAKTARYMUH1(const CollectionVoucherInput& in)
     // once and the bank debit matches them.
     const Money V = total(vat);
     const Money D = total(charge);
-    v.lines << principal;
-    if (V > Money()) v.lines << vat;
-    if (D > Money()) v.lines << charge;
-    const Money collected = P + (V > Money() ? V : Money()) + (D > Money() ? D : Money());
+    v.lines << principal << vat << charge;
+    const Money collected = P + V + D;
     v.revenueCredits = collected;
     // The card and offset totals are amounts written too: cut to cents like every other one.
     const Money card = in.cardTotal.roundedToCents();
@@ -278,10 +294,10 @@ CollectionVoucher GRUPAKTARYMUH1(const CollectionVoucherInput& in)
     Money budget;
     for (const auto& [key, sum] : budgetGroups) {
         const Money amount = sum.roundedToCents();
-        v.lines << credit(budgetAccount(key.first), amount);
+        addCredit(v.lines, budgetAccount(key.first), amount);
         budget += amount;
     }
-    v.lines << debit(kBudgetDebitAccount, budget);
+    budgetDebit(v, budget);
     v.TAH = collected - card;
     v.deliveryAmount = v.TAH;
     return v;

@@ -70,26 +70,28 @@ QList<WorkRow> collectionWorkRows(const QList<collections::SummaryRow>& rows, Mo
         const QString TUR = s.TUR.trimmed();
         const QString YHKOD = s.YHKOD.trimmed();
         const QString HKOD = accounts.of(TUR, YHKOD).HKOD;
+        // A row of each amount that is not zero: below zero too (credit lines taken back), which the
+        // layouts book on the other side of their accounts; left out, the bank line would carry it.
         bool carried = false;
-        if (s.GECTHS > zero) {
+        if (!s.GECTHS.isZero()) {
             add({TUR, 1, 0, 0, YHKOD, s.GECTHS, s.KDV, s.GEC, QStringLiteral("N"), pastYearsAccount(HKOD)});
             carried = true;
         }
-        if (s.YILTHS > zero) {
+        if (!s.YILTHS.isZero()) {
             add({TUR, 1, 0, 1, YHKOD, s.YILTHS, carried ? zero : s.KDV, carried ? zero : s.GEC, QStringLiteral("N"),
                  HKOD});
         }
         const AccountTable::Entry first = accounts.firstOf(YHKOD);
-        if (s.KDV > zero) {
+        if (!s.KDV.isZero()) {
             const QString account = first.KDVHES.isEmpty() ? kDefaultVatAccount : first.KDVHES;
             add({TUR, 1, 0, 1, YHKOD, s.KDV, zero, zero, QStringLiteral("K"), account});
         }
-        if (s.GEC > zero) {
+        if (!s.GEC.isZero()) {
             const QString account = first.GECHES.isEmpty() ? kDefaultChargeAccount : first.GECHES;
             add({TUR, 1, 0, 1, YHKOD, s.GEC, zero, zero, QStringLiteral("G"), account});
         }
     }
-    if (instalmentTotal > zero) {
+    if (!instalmentTotal.isZero()) {
         const QString HKOD = accounts.of(QStringLiteral("1"), QStringLiteral("01")).HKOD;
         add({QStringLiteral("1"), 1, 0, 1, QStringLiteral("01"), instalmentTotal, zero, zero, QStringLiteral("N"),
              pastYearsAccount(HKOD)});

@@ -246,6 +246,34 @@ TEST(CollectionLayouts, ACardOrOffsetTotalBelowZeroIsACreditOnItsAccountAndTheVo
     }
 }
 
+// A day whose credit lines on an account outweigh its debts there (a taxpayer's credit line on
+// the building tax taken with his land tax, in cash): the building tax account is debited what
+// the desk gave back, its budget mirror too, and the bank carries what the drawer holds. Before,
+// the account's row below zero was left out of the work rows and the bank line carried it: 50.00
+// on the bank for a drawer of 33.82, the building tax never reduced.
+TEST(CollectionLayouts, AnAccountBelowZeroIsDebitedAndTheBankCarriesWhatTheDeskTook)
+{
+    CollectionVoucherInput in;
+    in.accounts = accounts();
+    in.rows = collectionWorkRows({summaryRow({"01", "0", "-16.18", "0", "0"}), summaryRow({"02", "0", "40", "10", "0"})},
+                                 Money(), in.accounts);
+    in.bankAccount = "102.01";
+    in.cardAccount = "108.02";
+    for (const CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        const CollectionVoucher v = collectionVoucher(layout, in);
+        EXPECT_EQ(v.debitTotal(), v.creditTotal());
+        const QStringList lines = texts(v.lines);
+        EXPECT_TRUE(lines.contains("D 102.01 33.8200")) << lines.join(", ").toStdString();
+        EXPECT_TRUE(lines.contains("D 600.05.01 16.1800")) << lines.join(", ").toStdString();
+        EXPECT_TRUE(lines.contains("D 800.05.01 16.1800")) << lines.join(", ").toStdString();
+        for (const JournalLine& l : v.lines) {
+            EXPECT_GE(l.BORC, Money()) << l.HKOD.toStdString();
+            EXPECT_GE(l.ALACAK, Money()) << l.HKOD.toStdString();
+        }
+    }
+}
+
 TEST(CollectionLayouts, BoxesChooseTheLayoutAndTheJournalNumber)
 {
     EXPECT_EQ(collectionLayout(false, true), CollectionLayout::PerRow);

@@ -102,9 +102,16 @@ TEST(CollectionWorkRows, TableOfSummaryRows)
          "0",
          {row("2", 0, "02", "10", "0", "0", "N", "121.01.02"), row("2", 0, "03", "5", "0", "0", "N", "800.01")}},
         {"VAT only and charge only: no principal row",
-         {summary("2", "01", "0", "0", "3", "0"), summary("2", "02", "0", "-1", "0", "6")},
+         {summary("2", "01", "0", "0", "3", "0"), summary("2", "02", "0", "0", "0", "6")},
          "0",
          {row("2", 1, "01", "3", "0", "0", "K", "391"), row("2", 1, "02", "6", "0", "0", "G", "600.07")}},
+        // A day whose credit lines on an account outweigh its debts: the account's row below zero
+        // is written (the layouts debit it), never left for the bank line to carry.
+        {"a principal below zero is a row of its own and carries its charge",
+         {summary("2", "02", "0", "-1", "0", "6"), summary("2", "03", "-2.50", "0", "-0.45", "0")},
+         "0",
+         {row("2", 1, "02", "-1", "0", "6", "N", "120.01.02"), row("2", 1, "02", "6", "0", "0", "G", "600.07"),
+          row("2", 0, "03", "-2.50", "-0.45", "0", "N", "800.01"), row("2", 1, "03", "-0.45", "0", "0", "K", "391")}},
         {"instalment row on type 1 account 01",
          {summary("2", "03", "0", "9", "0", "0")},
          "25.50",

@@ -75,6 +75,14 @@ TEST(MoneyChains, TheEdgeCasesHold)
         // figures and stayed silent.
         {"the day's papers rounded over the sum of the receipts", chain_plans::moneyChainsHalfKurusPlan(),
          Chain{{"pay by card", 79118}, {"pay", 87458}}, "saved voucher 2"},
+        // Found by seed 802 once the chains drew more: the older card and offset vouchers below zero
+        // sent with a card payment of 72.00. Each below-zero account row had been left out of the
+        // transfer's work rows, so a transfer of them alone posted their 50.50 on the bank and
+        // never reduced the revenue account, while sent with the payment they reduced it: what
+        // accounting held depended on which vouchers went together. The rows below zero are
+        // written now and debited on their accounts.
+        {"a revenue account below zero left for the bank line to carry", chain_plans::moneyChainsEdgePlan(),
+         Chain{{"pay with a typed receipt number", 93214}, {"cancel one in accounting", 83668}}, "cancellation of 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -162,6 +170,11 @@ TEST(MoneyChains, TheCasesHold)
         // and recorded it unused while it stood on the typed voucher.
         {"a drawn receipt number already on a typed voucher", false,
          {{"pay with a typed receipt number", 1}, {"pay", 12}}},
+        // Drawn from seed 3 on the stamp that compared the accrual list's total alone: a clerk
+        // moved 1.00 of a line into its VAT after the accrual screen read the list, and the
+        // transfer posted the accounts as shown on vouchers whose lines said otherwise.
+        {"an accrual hand-over whose kinds changed with its total kept", false,
+         {{"correct an accrual voucher after the accrual screen read the list", 81506}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -206,6 +219,11 @@ TEST(MoneyChains, TheTwoDeskCasesHold)
         // reversal. The transfer now holds the table in its first unit and refuses.
         {"a transfer posted on an account mapping another desk had changed since the window read it",
          {{"pay", 11}, {"pay", 12}, {"desk B changes the account mapping during a transfer", 3}}},
+        // Drawn from seed 203 while every conflict of a transfer read as "already sent": desk B's
+        // instalment plan rewrote the vouchers desk A's accrual transfer was about to stamp, and
+        // desk A was told another desk had sent them.
+        {"an accrual transfer that lost to a plan save told the vouchers were sent",
+         {{"desk B saves a plan as desk A's accrual transfer stamps", 87650}}},
         // Found by seed 203 before the mend: desk B saved voucher 1 again (its own lines) after desk
         // A's transfer unit began; desk A's stamp met the row changed since its snapshot and was
         // told "başka bir kullanıcı tarafından az önce muhasebeye aktarıldı", though nobody had

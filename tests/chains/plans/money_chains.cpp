@@ -23,6 +23,9 @@
 #include "debts/remaining_debts.h"
 #include "debts/service_letters.h"
 #include "definitions/revenue_accounts.h"
+#include "ledger/ledger.h"
+#include "rescheduling/instalment_plan.h"
+#include "rescheduling/instalment_save.h"
 #include "ledger/transfer_stamps.h"
 #include "support/desk_race.h"
 #include "support/table_state.h"
@@ -476,11 +479,20 @@ Outcome changeTypeOf(MoneyWorld& w, const StoredVoucher& v, const QString& ODTUR
 }
 
 // The newest open voucher changed to "Banka" with 500.00 sent to deposit.
-Outcome changeToBankWithDeposit(MoneyWorld& w, Draw&)
+Outcome changeToBankWithDeposit(MoneyWorld& w, Draw& draw)
 {
-    const auto v = newestOpen(w, [](const StoredVoucher&) { return true; });
-    if (!v) return idle(QStringLiteral("no voucher to change"));
-    return changeTypeOf(w, *v, QStringLiteral("B"), Money::fromUnits(500 * Money::kUnitsPerLira));
+    auto v = newestOpen(w, [](const StoredVoucher&) { return true; });
+    QString paid;
+    if (!v) {
+        // None open: the taxpayer pays a line in cash first.
+        const Outcome cash = payBy(w, draw, QStringLiteral("N"), false);
+        if (!cash.worked()) return cash;
+        paid = cash.text();
+        v = newestOpen(w, [](const StoredVoucher&) { return true; });
+        if (!v) throw StepFailed(QStringLiteral("the cash voucher just saved is not open"));
+    }
+    const Outcome changed = changeTypeOf(w, *v, QStringLiteral("B"), Money::fromUnits(500 * Money::kUnitsPerLira));
+    return paid.isEmpty() ? changed : afterFirstPart(paid, changed);
 }
 
 // The newest open voucher of a document type that once carried a receipt number, changed back
@@ -973,6 +985,75 @@ Outcome transferAccruals(MoneyWorld& w, Draw& draw)
     return accrualOutcomeText(s, out);
 }
 
+// The accrual desk corrects an open voucher at its voucher screen (F4, then F5) after the
+// accountant's accrual screen read the list and before its "F5-Aktar": a line's amount moved onto
+// the other account or into VAT, the voucher's total kept. The screen hands over what it showed
+// per account and kind, so the transfer must meet the change and refuse, saying why, rather than
+// post the accounts as shown on vouchers whose lines now say otherwise.
+// The vouchers of an accrual screen's list that are open and no plan's or restructuring's.
+QList<ledger::VoucherKey> listedOpenVouchers(MoneyWorld& w, const AccrualScreen& s)
+{
+    QList<ledger::VoucherKey> open;
+    auto q = w.main->prepare("SELECT V.THKFISNO, V.MUKNO, V.TEKSICNO FROM TAHAK V WHERE V.TUR='2' AND COALESCE(V.IRSNO,0)=0"
+                             " AND COALESCE(V.TAKFISNO,0)=0 AND COALESCE(V.YFISNO,0)=0 AND V.TARIH<=:D ORDER BY V.THKFISNO");
+    q.bind("D", kDay);
+    q.exec();
+    while (q.next()) {
+        const qint64 fis = q.value(0).toLongLong();
+        if (s.filter.reportType == accruals::DispatchReportType::VoucherRange && fis != s.filter.firstVoucher) continue;
+        open << ledger::VoucherKey{q.value(2).toLongLong(), q.value(1).toLongLong(), fis};
+    }
+    return open;
+}
+
+Outcome correctedAfterTheAccrualScreenRead(MoneyWorld& w, Draw& draw)
+{
+    const AccrualScreen s = openAccrualScreen(*w.main, draw);
+    if (s.summary.rows.isEmpty()) return idle(QStringLiteral("no open accrual voucher in the list"));
+    const QList<ledger::VoucherKey> open = listedOpenVouchers(w, s);
+    if (open.isEmpty()) return idle(QStringLiteral("the list's vouchers are all in plans"));
+    const ledger::VoucherKey key = draw.pick(open);
+    db::Connection& clerk = w.desks ? w.desks->b() : *w.main;
+    const std::optional<ledger::VoucherHeader> header = ledger::loadVoucher(clerk, key);
+    if (!header) throw StepFailed(QStringLiteral("voucher %1 listed but not read").arg(key.THKFISNO));
+    accruals::VoucherDraft d;
+    d.isNew = false;
+    d.header = *header;
+    d.headerAsRead = *header;
+    d.original = ledger::loadLines(clerk, key);
+    d.lines = d.original;
+    QList<int> movable;
+    for (int i = 0; i < d.lines.size(); ++i)
+        if (ledger::lineGuard(d.lines[i], header->IRSNO) == ledger::LineGuard::None && d.lines[i].TUTAR > Money()) movable << i;
+    if (movable.isEmpty()) return idle(QStringLiteral("voucher %1 has no open line to correct").arg(key.THKFISNO));
+    ledger::LedgerLine& l = d.lines[draw.pick(movable)];
+    QString change;
+    if (draw.chance(50)) {
+        const QString to = l.YHKOD.trimmed() == QLatin1String("01") ? QStringLiteral("05") : QStringLiteral("01");
+        change = QStringLiteral("line %1 moved from account %2 to %3").arg(l.HARNO).arg(l.YHKOD.trimmed(), to);
+        l.YHKOD = to;
+    } else {
+        const Money part = std::min(l.TUTAR, *Money::parse(QStringLiteral("1")));
+        l.TUTAR = l.TUTAR - part;
+        l.KDV = l.KDV + part;
+        change = QStringLiteral("%1 of line %2 moved into its VAT").arg(part.toPlain(2)).arg(l.HARNO);
+    }
+    const accruals::TaxpayerPanel panel = accruals::readTaxpayerPanel(clerk, key.MUKNO, key.TEKSICNO);
+    const accruals::SaveResult saved = accruals::saveVoucher(clerk, d, panel, w.settings, kNow);
+    if (saved.outcome != accruals::SaveOutcome::Saved)
+        return refused(QStringLiteral("the correction of voucher %1 refused").arg(key.THKFISNO), accruals::saveMessage(saved));
+    const accounting::TransferOutcome out = postAccruals(w, s, {}, {});
+    if (out.status == accounting::TransferStatus::Posted)
+        throw StepFailed(QStringLiteral("voucher %1 corrected (%2) after the accrual screen read the list; the transfer "
+                                        "posted the list as shown")
+                             .arg(key.THKFISNO)
+                             .arg(change));
+    const QStringList wording = refusalWordingFindings(out.message);
+    if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
+    return QStringLiteral("voucher %1: %2 after the accrual screen read the list; ").arg(key.THKFISNO).arg(change) +
+           accrualOutcomeText(s, out);
+}
+
 // --- two desks at once ---
 
 // Desk B moves a revenue account to another accounting code through the accounts window's save
@@ -1025,6 +1106,72 @@ Outcome accrualsWhileTheMappingMoves(MoneyWorld& w, Draw& draw)
                              .arg(s.summary.rows.size())
                              .arg(out.status == TransferStatus::Posted ? QStringLiteral("posted") : out.message));
     return QStringLiteral("desk B %1 %2; desk A's ").arg(changed, QLatin1String(kWhen[when])) + accrualOutcomeText(s, out);
+}
+
+// Desk B saves an instalment plan of a taxpayer whose accrual vouchers desk A is sending, after
+// desk A's transfer unit began and before its stamp: the plan's save rewrites those vouchers, so
+// desk A's stamp meets rows changed since its unit's snapshot and the transfer is refused. Nobody
+// sent the vouchers: desk A is told another desk is at work on them, never that they were sent.
+Outcome planSavedAsTheAccrualTransferStamps(MoneyWorld& w, Draw& draw)
+{
+    using namespace accounting;
+    const AccrualScreen s = openAccrualScreen(*w.main, draw);
+    const QList<ledger::VoucherKey> open = listedOpenVouchers(w, s);
+    if (s.summary.rows.isEmpty() || open.isEmpty()) return idle(QStringLiteral("no open accrual voucher in the list"));
+    const ledger::VoucherKey key = draw.pick(open);
+    db::Connection& b = w.desks->b();
+    rescheduling::PlanSaveInput in;
+    in.TEKSICNO = key.TEKSICNO;
+    in.MUKNO = key.MUKNO;
+    // Every open line of the year, due by the plan's day (the re-read in the save asks the same).
+    const QDate planDay(2024, 12, 31);
+    in.lines = rescheduling::selectOpenLines(b, in.TUR, key.TEKSICNO, key.MUKNO, planDay, false);
+    if (in.lines.isEmpty()) return idle(QStringLiteral("taxpayer %1 has nothing to plan").arg(key.MUKNO));
+    in.TAKFISNO = b.nextGeneratorValue(QStringLiteral("TAKFISNO"));
+    in.options = rescheduling::PlanOptions{false, false};
+    in.accounts = rescheduling::accountRows(in.lines, rescheduling::kDeferralRate, false);
+    for (rescheduling::AccountRow& account : in.accounts) account.TUT1 = Money();
+    in.N = 2;
+    in.firstDate = QDate(2025, 1, 31);
+    in.TARIH = kDay;
+    in.DUZ = QStringLiteral("MEMUR");
+    in.today = planDay;
+    QString planned;
+    TransferPlan plan = accrualTransferPlan(s.filter, handOverOf(s.summary), QStringLiteral("2024"),
+                                            w.settings.LoggedInUserNo, QStringLiteral("TAHAKKUKÇU"));
+    const auto stamp = plan.stamp;
+    plan.stamp = [&, stamp](db::Connection& m, qint64 IRSNO) {
+        if (planned.isEmpty()) {
+            const rescheduling::SaveResult r = rescheduling::KAYITISLEMI(b, in);
+            planned = r.outcome == rescheduling::SaveOutcome::Saved ? QStringLiteral("plan %1 saved").arg(in.TAKFISNO)
+                                                                     : QStringLiteral("the plan's lines changed");
+        }
+        return stamp(m, IRSNO);
+    };
+    VoucherRequest boxes;
+    boxes.kind = DispatchKind::Accrual;
+    boxes.scratchNo = s.rows->ScratchNo();
+    boxes.YEVTAR = kDay;
+    boxes.ACIK = QStringLiteral("ZERPA TAHAKKUK FİŞİ");
+    boxes.unitText = QStringLiteral("Mali Hizmetler");
+    boxes.year = QStringLiteral("2024");
+    boxes.accounts = &s.accounts;
+    AccrualVoucherWriter writer(accrualVoucherRequest(*w.main, boxes, QStringLiteral("2024")));
+    plan.journal = true;
+    const TransferOutcome out = runTransfer(*w.main, *w.accounting, plan, writer);
+    if (out.status == TransferStatus::Failed || out.status == TransferStatus::Unresolved)
+        throw StepFailed("accrual transfer failed: " + out.message + " " + out.detail);
+    if (out.status == TransferStatus::Posted) w.accrualsSent.insert(out.IRSNO, accrualPostings(*w.main, out.IRSNO, s.accounts));
+    const QString said = QStringLiteral("desk B's %1 of taxpayer %2 as desk A's accrual transfer stamps; desk A ")
+                             .arg(planned)
+                             .arg(key.MUKNO) +
+                         accrualOutcomeText(s, out);
+    if (out.message == kSentElsewhereMessage)
+        throw StepFailed(said + QStringLiteral(": told another desk sent the vouchers, which nobody did"));
+    const QStringList wording = refusalWordingFindings(out.message);
+    if (!wording.isEmpty()) throw StepFailed(wording.join(QStringLiteral("; ")));
+    if (!planned.startsWith(QLatin1String("plan"))) return refused(said, out.message);
+    return said;
 }
 
 // Where inside a save's unit the other desk comes.
@@ -1773,6 +1920,8 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         op("pay with a typed receipt number", payWithATypedReceipt, 1, kSaveTables),
         op("transfer the accrual vouchers", transferAccruals, 2, kTransferTables),
         op("write an accrual voucher", writeAccrualVoucher, 1, {"TAHAK", "THKTHS"}),
+        op("correct an accrual voucher after the accrual screen read the list", correctedAfterTheAccrualScreenRead, 1,
+           {}),
     };
     plan.tablesState = moneyTablesState;
     if (two) {
@@ -1788,7 +1937,9 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
                         << Operation<MoneyWorld>{QStringLiteral("desk B moves an account during an accrual transfer"),
                                                  accrualsWhileTheMappingMoves, 2}
                         << Operation<MoneyWorld>{QStringLiteral("desk B saves a voucher again as desk A's transfer stamps"),
-                                                 changedAsTheTransferStamps, 2};
+                                                 changedAsTheTransferStamps, 2}
+                        << Operation<MoneyWorld>{QStringLiteral("desk B saves a plan as desk A's accrual transfer stamps"),
+                                                 planSavedAsTheAccrualTransferStamps, 1};
     }
     plan.invariants = {
         {QStringLiteral("deposits are left less used, never below 0, used only where a type may"),
