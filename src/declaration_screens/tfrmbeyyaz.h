@@ -91,6 +91,8 @@ public:
     void BitBtn3Click(); // declaration forms
     void CheckBox2Click();
     void HAKVER();
+    // Marks or unmarks every row of the taxpayer and lists the year again, in one short unit.
+    void markAllAndList(bool marked);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,8 +108,6 @@ private:
     // The tax year typed in EDYIL; a "DİKKAT!" message and nothing for anything but a year.
     std::optional<int> taxYearOrWarn() const;
     void readPeriod(int year);
-    // Marks or unmarks every row of the taxpayer and lists the year again, in one short unit.
-    void markAllAndList(bool marked);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

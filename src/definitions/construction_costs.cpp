@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_rows.h"
 #include "platform/report/xlsx_writer.h"
 #include "shell/excaktar.h"
 
@@ -24,6 +25,16 @@ const QString kKeyWhere = QStringLiteral("DONEM=:D AND ITURKOD=:IK AND ISINKOD=:
 bool costExists(db::Connection& connection, const CostKey& key)
 {
     return connection.scalar("SELECT COUNT(*) SAY FROM IMALBED WHERE " + kKeyWhere, keyParams(key)).toInt() > 0;
+}
+
+// The stored cost of the key read under lock, held until the unit ends; nothing when the row is
+// gone (a row without a cost holds an empty one).
+std::optional<std::optional<Money>> heldCost(db::Connection& connection, const CostKey& key)
+{
+    auto q = connection.prepare("SELECT BEDEL FROM IMALBED WHERE " + kKeyWhere + connection.dialect().lockSuffix());
+    q.bind(keyParams(key)).exec();
+    if (!q.next()) return std::nullopt;
+    return q.value(0).isNull() ? std::optional<Money>() : std::optional<Money>(Money::fromVariant(q.value(0)));
 }
 
 QVariant costValue(const std::optional<Money>& cost)
@@ -85,7 +96,7 @@ std::optional<CostRow> findCost(db::Connection& connection, const CostKey& key)
     return r;
 }
 
-CostSave saveCost(db::Connection& connection, const CostRow& input, const std::optional<CostKey>& original)
+CostSave saveCost(db::Connection& connection, const CostRow& input, const std::optional<CostRow>& asRead)
 {
     const CostKey& key = input.key;
     if (!isPeriod(key.DONEM)) return CostSave::BadPeriod;
@@ -96,10 +107,16 @@ CostSave saveCost(db::Connection& connection, const CostRow& input, const std::o
         unit.commit();
         return why;
     };
-    if (original) {
-        if (!costExists(connection, *original)) return refuse(CostSave::NotFound);
-        if (!(key == *original) && costExists(connection, key)) return refuse(CostSave::Duplicate);
-        db::Params p = keyParams(*original);
+    if (asRead) {
+        const CostKey& original = asRead->key;
+        // Another administrator's cost saved since the dialog read it is not overwritten silently.
+        const db::SinceRead since = db::rowSinceRead(
+            connection, asRead->BEDEL, [&] { return heldCost(connection, original); },
+            std::equal_to<std::optional<Money>>());
+        if (since == db::SinceRead::Gone) return refuse(CostSave::NotFound);
+        if (since == db::SinceRead::Changed) return refuse(CostSave::ChangedMeanwhile);
+        if (!(key == original) && costExists(connection, key)) return refuse(CostSave::Duplicate);
+        db::Params p = keyParams(original);
         p.append({{"ND", key.DONEM}, {"NIK", key.ITURKOD}, {"NIS", key.ISINKOD}, {"NKS", key.KSKOD},
                   {"TUT", costValue(input.BEDEL)}});
         connection.exec("UPDATE IMALBED SET DONEM=:ND, ITURKOD=:NIK, ISINKOD=:NIS, KSKOD=:NKS, BEDEL=:TUT WHERE " +
@@ -123,6 +140,7 @@ QString costSaveMessage(CostSave result)
     case CostSave::MissingCode: return QStringLiteral("DİKKAT! İnşaat Türü, Sınıfı ve Kullanım Şeklini Seçiniz.");
     case CostSave::Duplicate: return QStringLiteral("DİKKAT! Bu Tanım İçin Maliyet Bedeli Kayıtlıdır.");
     case CostSave::NotFound: return QStringLiteral("DİKKAT! Bir Hata Oluştu.");
+    case CostSave::ChangedMeanwhile: return kChangedMeanwhileMessage;
     }
     return {};
 }

@@ -44,9 +44,11 @@ bool isPeriod(const QString& text);
 
 // The cost dialog's save. The earlier dialog checked neither empty codes nor a combination given
 // twice, which the database then refused without saying why; both are said here.
-enum class CostSave { Saved, BadPeriod, MissingCode, Duplicate, NotFound };
-// A new cost (original empty) or a change of the cost `original`, in one unit, committed.
-CostSave saveCost(db::Connection& connection, const CostRow& input, const std::optional<CostKey>& original);
+enum class CostSave { Saved, BadPeriod, MissingCode, Duplicate, NotFound, ChangedMeanwhile };
+// A new cost (asRead empty) or a change of the stored cost the dialog read as `asRead`, in one
+// unit, committed. A change first reads the stored row under lock: another desk's change of it
+// since the dialog read it writes nothing (ChangedMeanwhile, the dialog reads it again).
+CostSave saveCost(db::Connection& connection, const CostRow& input, const std::optional<CostRow>& asRead);
 QString costSaveMessage(CostSave result);
 
 // "Zerpa Bilgilerinden Oluştur": one row without a cost for every combination of type, class and

@@ -1,5 +1,6 @@
 #include "definitions/street_values.h"
 #include "common/codes.h"
+#include "common/figure_limits.h"
 
 #include "platform/db/connection.h"
 #include "shell/calculations.h"
@@ -30,6 +31,19 @@ Money raisedByPercent(Money value, Money percent)
 {
     // percent in units is percent × 10 000; ÷ 100 makes the fraction in millionths.
     return value.scaled(100 * kUnits + percent.units(), 100 * kUnits);
+}
+
+// Why a value a year's creation or the recalculation would write is refused, naming its street:
+// empty when the valuation can use it.
+QString streetValueRefusal(const QString& what, const QString& street, int MKOD, int CKOD, Money value)
+{
+    const QString why = unitValueRefusal(value);
+    if (why.isEmpty()) return {};
+    return QStringLiteral("DİKKAT! %1: %2 (Mahalle %3, Kod %4) değeri %5 olurdu.\n%6")
+        .arg(what, street)
+        .arg(MKOD)
+        .arg(CKOD)
+        .arg(value.toDisplay(), why);
 }
 
 } // namespace
@@ -118,8 +132,15 @@ QString yearCreationMessage(YearCreation status)
     case YearCreation::AfterLastYear: return kAfterLastYearMessage;
     case YearCreation::RateMissing: return kRateMissingMessage;
     case YearCreation::Cancelled: return QStringLiteral("Yıl oluşturma durduruldu; hiçbir değer eklenmedi.");
+    case YearCreation::BeyondValuation: return QStringLiteral("DİKKAT! Yıl oluşturulmadı; hiçbir değer eklenmedi.");
     }
     return {};
+}
+
+QString yearCreationMessage(const YearCreationResult& result)
+{
+    if (result.status == YearCreation::BeyondValuation && !result.refusal.isEmpty()) return result.refusal;
+    return yearCreationMessage(result.status);
 }
 
 YearCreationResult createYearValues(db::Connection& connection, int year, int periodStartYear,
@@ -172,7 +193,7 @@ YearCreationResult createYearValues(db::Connection& connection, int year, int pe
     };
     QList<NewRow> added;
     {
-        auto q = connection.prepare("SELECT MKOD, CKOD, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " ORDER BY MKOD, CKOD");
+        auto q = connection.prepare("SELECT MKOD, CKOD, DEGER, CADDE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " ORDER BY MKOD, CKOD");
         q.exec();
         const Money rate = fractionOfPercent(rates.value(year - 1));
         while (q.next()) {
@@ -190,6 +211,14 @@ YearCreationResult createYearValues(db::Connection& connection, int year, int pe
                         if (r != rates.constEnd()) value = raisedByPercent(value, r.value());
                     }
                 }
+            }
+            // A value the valuation could not use makes no year: a year half made would look made.
+            result.refusal = streetValueRefusal(QStringLiteral("%1 Yılı Oluşturulamadı").arg(year), q.value(3).toString(),
+                                                key.first, key.second, value);
+            if (!result.refusal.isEmpty()) {
+                unit.rollback();
+                result.status = YearCreation::BeyondValuation;
+                return result;
             }
             added.append({key.first, key.second, value});
         }
@@ -220,9 +249,11 @@ Money recalculatedStreetValue(Money value, Money percent, Money step)
     return v.roundedToCents();
 }
 
-int recalculateStreetValues(db::Connection& connection, Money percent, Money step, std::optional<int> MKOD)
+StreetRecalculationResult recalculateStreetValues(db::Connection& connection, Money percent, Money step,
+                                                  std::optional<int> MKOD)
 {
     if (percent <= Money()) throw std::invalid_argument("the percentage must be above 0");
+    StreetRecalculationResult result;
     db::Transaction unit(connection);
     struct Change {
         int MKOD;
@@ -231,7 +262,7 @@ int recalculateStreetValues(db::Connection& connection, Money percent, Money ste
     };
     QList<Change> changes;
     {
-        QString sql = QStringLiteral("SELECT MKOD, CKOD, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND DEGER>0");
+        QString sql = QStringLiteral("SELECT MKOD, CKOD, DEGER, CADDE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND DEGER>0");
         if (MKOD) sql += QStringLiteral(" AND MKOD=:MK");
         auto q = connection.prepare(sql);
         if (MKOD) q.bind("MK", *MKOD);
@@ -239,7 +270,15 @@ int recalculateStreetValues(db::Connection& connection, Money percent, Money ste
         while (q.next()) {
             const Money value = Money::fromVariant(q.value(2));
             if (value <= Money()) continue;   // a value that is 0 to four decimals stays
-            changes.append({q.value(0).toInt(), q.value(1).toInt(), recalculatedStreetValue(value, percent, step)});
+            const Change c{q.value(0).toInt(), q.value(1).toInt(), recalculatedStreetValue(value, percent, step)};
+            result.refusal = streetValueRefusal(QStringLiteral("Değerler Yeniden Hesaplanmadı"), q.value(3).toString(),
+                                                c.MKOD, c.CKOD, c.DEGER);
+            if (!result.refusal.isEmpty()) {
+                // Nothing was written; the unit ends without marking one it may have joined.
+                unit.commit();
+                return result;
+            }
+            changes.append(c);
         }
     }
     auto update = connection.prepare("UPDATE CADDE SET DEGER=:DG WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK");
@@ -248,7 +287,8 @@ int recalculateStreetValues(db::Connection& connection, Money percent, Money ste
         update.exec();
     }
     unit.commit();
-    return int(changes.size());
+    result.changed = int(changes.size());
+    return result;
 }
 
 } // namespace definitions

@@ -52,23 +52,28 @@ bool saveYearValueEdits(db::Connection& connection, const QList<YearValueEdit>& 
 // the period takes the year before's value raised by that year's revaluation rate (YDOR.ORAN of
 // the year before), the rise rounded to cents; a street without a usable value the year before
 // starts from its current value, raised year by year from the period's first year by each
-// year's rate (a year without a rate leaves it as it is).
+// year's rate (a year without a rate leaves it as it is). A value raised beyond what the
+// valuation can multiply by the largest area (unitValueRefusal) makes no year at all.
 enum class YearCreation {
     Created,
     BeforeFirstYear,   // before the period's first year
     AfterLastYear,     // after the period's fifth year
     RateMissing,       // no rate (or a rate of 0) for the year before
     Cancelled,         // stopped by the user before the end: nothing was added
+    BeyondValuation,   // a street's value would be beyond what the valuation can use: nothing was added
 };
 struct YearCreationResult {
     YearCreation status = YearCreation::Created;
     int added = 0;
+    QString refusal;   // BeyondValuation: the street, its value and why
 };
 // `progress` hears of each street's row; a stop rolls the unit back, so a year is made whole or
 // not at all (a half-made year would look made and be skipped by the next attempt).
 YearCreationResult createYearValues(db::Connection& connection, int year, int periodStartYear,
                                     const progress::Report& progress = {});
 QString yearCreationMessage(YearCreation status);
+// What the screen says of a creation that made no year (the street and its value where one is beyond).
+QString yearCreationMessage(const YearCreationResult& result);
 
 // A value raised by the rate of the year before (rate as a fraction, e.g. 0.1250): the rise is
 // rounded to cents once, from the exact product.
@@ -90,9 +95,16 @@ struct StreetRecalculation {
     std::optional<int> MKOD;
 };
 // Raises the current value of every street of this program that is above 0, or only of one
-// neighbourhood's streets, and returns how many changed. Streets of the other revenue types are
-// never touched. A percentage of 0 or below is refused with std::invalid_argument.
-int recalculateStreetValues(db::Connection& connection, Money percent, Money step, std::optional<int> MKOD);
+// neighbourhood's streets, and says how many changed. Streets of the other revenue types are
+// never touched. A percentage of 0 or below is refused with std::invalid_argument. A value raised
+// beyond what the valuation can multiply by the largest area (unitValueRefusal) changes no street:
+// the refusal names it.
+struct StreetRecalculationResult {
+    int changed = 0;
+    QString refusal;   // why nothing was written; empty when the values were raised
+};
+StreetRecalculationResult recalculateStreetValues(db::Connection& connection, Money percent, Money step,
+                                                  std::optional<int> MKOD);
 
 inline const QString kBeforeFirstYearMessage = QStringLiteral("İlk Yıldan önceki dönemler aktarılamaz");
 inline const QString kAfterLastYearMessage = QStringLiteral("Son Dönemden sonra aktarma yapılamaz");

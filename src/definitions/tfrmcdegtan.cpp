@@ -292,7 +292,7 @@ void TFRMCDEGTAN::createYear()
     }
     if (result.status != YearCreation::Created) {
         unit.rollback();
-        shell::showWarning(yearCreationMessage(result.status));
+        shell::showWarning(yearCreationMessage(result));
         return;
     }
     unit.commit();

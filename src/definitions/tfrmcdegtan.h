@@ -55,6 +55,8 @@ public:
     // The pop-up commands.
     void createYear();
     void deleteValue();
+    // "F5-Kayıt": the corrections and deletes held, written in one short unit (see above).
+    void save();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,7 +66,6 @@ private:
     void activate();
     void readValues();
     void valueEdited(int row);
-    void save();
     void cancel();
     // Writes the held edits inside the caller's unit; false (told, read again) when a row was
     // changed meanwhile.

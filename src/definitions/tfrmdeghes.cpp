@@ -109,7 +109,13 @@ void TFRMDEGHES::HESAPLA()
         apply_(StreetRecalculation{percent, step, chosenNeighbourhood()});
     } else {
         db::Transaction unit(dm_.main());
-        recalculateStreetValues(dm_.main(), percent, step, chosenNeighbourhood());
+        const StreetRecalculationResult result = recalculateStreetValues(dm_.main(), percent, step, chosenNeighbourhood());
+        if (!result.refusal.isEmpty()) {
+            // A raised value the valuation could not use: nothing is written, the dialog stays.
+            unit.rollback();
+            shell::showWarning(result.refusal);
+            return;
+        }
         unit.commit();
     }
     closeFromButton(true);

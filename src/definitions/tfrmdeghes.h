@@ -30,6 +30,8 @@ public:
     void HAKVER();
     // The neighbourhood the list names, none for "TÜMÜ".
     std::optional<int> chosenNeighbourhood() const;
+    // "F5-Hesapla".
+    void HESAPLA();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,7 +39,6 @@ protected:
 
 private:
     void activate();
-    void HESAPLA();
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

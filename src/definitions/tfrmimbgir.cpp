@@ -103,7 +103,7 @@ void TFRMIMBGIR::activate()
         QTimer::singleShot(0, this, [this] { closeFromButton(false); });
         return;
     }
-    original_ = key;
+    original_ = *row;
     pick(TypeBox, key.ITURKOD);
     pick(ClassBox, key.ISINKOD);
     pick(UsageBox, key.KSKOD);
@@ -139,6 +139,12 @@ bool TFRMIMBGIR::KAYITISLEMI()
         input.BEDEL = cost.value;
     }
     const CostSave result = saveCost(dm_.main(), input, change ? original_ : std::nullopt);
+    if (result == CostSave::ChangedMeanwhile) {
+        // Another desk saved the cost meanwhile: nothing was written; the dialog shows it as it is now.
+        shell::showWarning(costSaveMessage(result));
+        activate();
+        return false;
+    }
     if (result != CostSave::Saved) {
         shell::showWarning(costSaveMessage(result));
         return false;

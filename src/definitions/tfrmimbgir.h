@@ -37,7 +37,7 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     CostRequest request_;
-    std::optional<CostKey> original_;
+    std::optional<CostRow> original_;   // the stored cost as the dialog read it
 };
 
 } // namespace definitions

@@ -1,5 +1,6 @@
 #include "definitions/type_tables.h"
 
+#include "definitions/street_grids.h"
 #include "platform/db/connection.h"
 
 #include <QRegularExpression>
@@ -54,6 +55,13 @@ bool blank(const QVariant& v)
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
+// A value per square metre below zero: the valuation would make a land value below zero of it.
+// The street screens refuse it with the same words.
+bool negativeSquareMetreValue(const QVariant& v)
+{
+    return !v.isNull() && v.value<Money>() < Money();
+}
+
 } // namespace
 
 QList<Choice> taxFlagChoices()
@@ -96,8 +104,11 @@ ReferenceTable typeTable(TypeTable which)
     t.generatedKey = n.code;
     t.orderBy = n.code;
     const int name = 1;
-    t.beforePost = [name](db::Connection&, const ReferenceRows&, const RowValues& row, bool) {
-        return blank(row[name]) ? PostCheck::silent() : PostCheck::pass();
+    const int value = which == TypeTable::FieldLandKind ? t.indexOf("DEGER") : -1;
+    t.beforePost = [name, value](db::Connection&, const ReferenceRows&, const RowValues& row, bool) {
+        if (blank(row[name])) return PostCheck::silent();
+        if (value >= 0 && negativeSquareMetreValue(row[value])) return PostCheck::warn(kNegativeSquareMetreValueMessage);
+        return PostCheck::pass();
     };
     t.deleteRefusal = [which](db::Connection& connection, const RowValues& row) {
         return typeCodeInUse(connection, which, row[0].toLongLong()) ? kCodeInUseMessage : QString();
@@ -127,6 +138,7 @@ ReferenceTable fieldLandValuesTable(const QList<Choice>& kinds)
     t.beforePost = [](db::Connection& connection, const ReferenceRows& rows, const RowValues& row, bool inserting) {
         static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
         if (blank(row[1]) || !year.match(row[0].toString()).hasMatch()) return PostCheck::warn(kFieldLandValueIncompleteMessage);
+        if (negativeSquareMetreValue(row[2])) return PostCheck::warn(kNegativeSquareMetreValueMessage);
         // The year and the kind find the value: a second one for them would be refused by the
         // database without a word of why.
         for (int r = 0; r < rows.size(); ++r) {

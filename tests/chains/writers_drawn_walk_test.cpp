@@ -56,6 +56,14 @@ const QMap<QString, QString> kInside = {
     // back (the declaration plan's "correct a row while the other desk deletes its year").
     {"declarations/declaration_repricing.cpp writeRepricingFailureAudit",
      "declarations/declaration_row_edit.cpp saveDeclarationRowEdit"},
+    // The printing screen marks a taxpayer's rows only inside the unit of its activation, of the
+    // year typed and of "Tümünü Seç" / "Tümünü Kaldır", in which the list is read too.
+    {"declaration_screens/printing_screen_list.cpp markTaxpayerDeclarations",
+     "declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::FormActivate"},
+    // "Yıl Oluştur" writes the new year in the unit that writes the corrections held; the
+    // recalculation opened on its own writes in the dialog's F5.
+    {"definitions/street_values.cpp createYearValues", "definitions/tfrmcdegtan.cpp TFRMCDEGTAN::createYear"},
+    {"definitions/street_values.cpp recalculateStreetValues", "definitions/tfrmdeghes.cpp TFRMDEGHES::HESAPLA"},
     // A window's F5 whose unit runs the engine's save, which the plan draws in a unit of its own.
     {"definitions/tfrmmahcad.cpp TFRMMAHCAD::saveHeld", "definitions/streets.cpp saveStreetEdits"},
     // Behind the unnamed namespace: a page of a search led by the person's index, read in one
@@ -103,34 +111,17 @@ const QMap<QString, QString> kNotDrawn = {
     // (declarations::saveDeclarationRowEdit, drawn), and this unit of the re-pricing alone is kept
     // for the re-pricing's tests.
     {"declarations/declaration_repricing.cpp THKGUNCELLE", "no window calls it (the editors re-price in their save's unit)"},
+    // No window calls them: the year values screen writes its corrections and deletes at F5
+    // through saveYearValueEdits, in TFRMCDEGTAN::save's unit, which the definitions plan draws.
+    {"definitions/street_values.cpp updateYearValue", "no window calls it (the year values screen saves through its F5)"},
+    {"definitions/street_values.cpp deleteYearValue", "no window calls it (the year values screen saves through its F5)"},
+    // No screen holds a unit of work open any more: the definitions screens read once and write
+    // at F5 in a short unit; only its own tests use it.
+    {"definitions/pending_work.cpp PendingWork::ensureOpen", "no screen uses it any more"},
 };
 
 // Writers being drawn by the plans of this change, with who draws them. Empty when it lands.
 const QMap<QString, QString> kPending = {
-    {"declaration_screens/form_marks.cpp markAll", "definitions"},
-    {"declaration_screens/form_marks.cpp markByPlace", "definitions"},
-    {"declaration_screens/form_marks.cpp markOne", "definitions"},
-    {"declaration_screens/printing_screen_list.cpp markPropertyDeclarations", "definitions"},
-    {"declaration_screens/printing_screen_list.cpp markTaxpayerDeclarations", "definitions"},
-    {"declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::EDYILKeyPress", "definitions"},
-    {"declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::FormActivate", "definitions"},
-    {"declaration_screens/tfrmbeyyaz.cpp TFRMBEYYAZ::markAllAndList", "definitions"},
-    {"definitions/construction_costs.cpp createCostsFromProperties", "definitions"},
-    {"definitions/construction_costs.cpp downloadCosts", "definitions"},
-    {"definitions/construction_costs.cpp saveCost", "definitions"},
-    {"definitions/general_settings.cpp saveGeneralSettings", "definitions"},
-    {"definitions/pending_work.cpp PendingWork::ensureOpen", "definitions"},
-    {"definitions/reference_grid.cpp ReferenceScreen::saveChanges", "definitions"},
-    {"definitions/revenue_accounts.cpp deleteAccount", "definitions"},
-    {"definitions/revenue_accounts.cpp renumberAccount", "definitions"},
-    {"definitions/stationery_layouts.cpp saveLayout", "definitions"},
-    {"definitions/street_values.cpp createYearValues", "definitions"},
-    {"definitions/street_values.cpp deleteYearValue", "definitions"},
-    {"definitions/street_values.cpp recalculateStreetValues", "definitions"},
-    {"definitions/street_values.cpp updateYearValue", "definitions"},
-    {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::createYear", "definitions"},
-    {"definitions/tfrmcdegtan.cpp TFRMCDEGTAN::save", "definitions"},
-    {"definitions/tfrmdeghes.cpp TFRMDEGHES::HESAPLA", "definitions"},
 };
 
 // What opens a unit of work that writes.

@@ -260,11 +260,27 @@ TEST(ConstructionCosts, TheCostDialogsSaveSaysWhatIsWrong)
     for (const auto& k : cases) {
         row.key = k.key;
         row.BEDEL = *Money::parse("12");
-        EXPECT_EQ(definitions::saveCost(*c, row, k.original), k.result)
+        // The stored cost as the dialog read it (a row that is not there, as it was read before it went).
+        std::optional<definitions::CostRow> asRead;
+        if (k.original) asRead = definitions::findCost(*c, *k.original).value_or(definitions::CostRow{*k.original, {}, {}, {}, {}});
+        EXPECT_EQ(definitions::saveCost(*c, row, asRead), k.result)
             << str(k.key.DONEM) << " " << k.key.ITURKOD << k.key.ISINKOD << k.key.KSKOD;
         EXPECT_FALSE(c->inTransaction());
     }
     EXPECT_EQ(str(costs(*c, "2024")), "1-1-1=10,1-2-2=12");
+
+    // A cost changed or emptied by another desk since the dialog read it, changed here with or
+    // without a new key: nothing is written, whatever was typed.
+    for (const std::optional<Money>& readAs : {std::optional<Money>(*Money::parse("9.99")), std::optional<Money>()}) {
+        const definitions::CostRow asRead{{"2024", 1, 1, 1}, {}, {}, {}, readAs};
+        for (const CostKey& key : {CostKey{"2024", 1, 1, 1}, CostKey{"2024", 1, 1, 3}}) {
+            row.key = key;
+            EXPECT_EQ(definitions::saveCost(*c, row, asRead), CostSave::ChangedMeanwhile);
+            EXPECT_EQ(str(costs(*c, "2024")), "1-1-1=10,1-2-2=12");
+            EXPECT_FALSE(c->inTransaction());
+        }
+    }
+    EXPECT_EQ(definitions::costSaveMessage(CostSave::ChangedMeanwhile), definitions::kChangedMeanwhileMessage);
 }
 
 // --- the screens ----------------------------------------------------------------------------
@@ -457,6 +473,46 @@ TEST_F(CostsScreen, TheDialogRefusesACostPerSquareMetreAboveTheLimit)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(Money::fromVariant(c().scalar("SELECT BEDEL FROM IMALBED WHERE KSKOD=1 AND ITURKOD=1 AND DONEM='2024'")),
               kLargestUnitValue);
+}
+
+// Two desks on one cost: the dialog open at this desk, the other desk saves the same cost first.
+// This desk's F5 writes nothing, says so and shows the cost as it is now; typed again, it saves.
+TEST_F(CostsScreen, TheDialogsF5WritesNothingOverACostAnotherDeskChangedSinceItOpened)
+{
+    struct Case {
+        const char* what;
+        const char* others;   // the other desk's statement
+        const char* shown;    // what the dialog shows after its F5
+    };
+    const Case cases[] = {
+        {"changed", "UPDATE IMALBED SET BEDEL=175 WHERE DONEM='2024' AND ITURKOD=1 AND KSKOD=1", "175,00"},
+        {"emptied", "UPDATE IMALBED SET BEDEL=NULL WHERE DONEM='2024' AND ITURKOD=1 AND KSKOD=1", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c().exec("UPDATE IMALBED SET BEDEL=100 WHERE DONEM='2024' AND ITURKOD=1 AND KSKOD=1");
+        messages.clear();
+        definitions::TFRMIMBGIR dialog(dm, shell::globalSettings());
+        dialog.setRequest({definitions::OpenMode::Change, {"2024", 1, 1, 1}});
+        dialog.show();
+        ASSERT_EQ(str(dialog.CostEdit->text()), "100,00");
+        dialog.CostEdit->setText("120");
+        otherDesk()->exec(QString::fromLatin1(k.others));
+        const QString others = costs(c(), "2024");
+
+        dialog.runCommand(shell::Command::Save);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(messages.texts(), QStringList{definitions::kChangedMeanwhileMessage});
+        EXPECT_EQ(str(costs(*otherDesk(), "2024")), str(others));
+        EXPECT_EQ(str(dialog.CostEdit->text()), k.shown);
+        EXPECT_FALSE(c().inTransaction());
+
+        dialog.CostEdit->setText("120");
+        dialog.runCommand(shell::Command::Save);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(Money::fromVariant(otherDesk()->scalar("SELECT BEDEL FROM IMALBED WHERE DONEM='2024' AND ITURKOD=1 AND KSKOD=1")),
+                  Money::fromDouble(120));
+    }
 }
 
 TEST_F(CostsScreen, TheOptionsDialogGivesItsTwoChoices)

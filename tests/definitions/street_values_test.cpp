@@ -2,6 +2,7 @@
 // checks and arithmetic, the recalculation's step rule, and that only this program's streets
 // change.
 
+#include "common/figure_limits.h"
 #include "definitions/pending_work.h"
 #include "definitions/street_values.h"
 #include "platform/db/connection.h"
@@ -215,13 +216,13 @@ TEST(StreetValues, TheRecalculationChangesOnlyThisProgramsStreetsAboveZero)
     street(*c, 2, 12, "Su Yolu", "100", "1");
 
     // One neighbourhood.
-    EXPECT_EQ(definitions::recalculateStreetValues(*c, m("10"), m("0.5"), 2), 1);
+    EXPECT_EQ(definitions::recalculateStreetValues(*c, m("10"), m("0.5"), 2).changed, 1);
     EXPECT_FALSE(c->inTransaction());
     EXPECT_EQ(str(streetValue(*c, 2, 20)), "110.5000");
     EXPECT_EQ(str(streetValue(*c, 1, 10)), "100.0000");
 
     // All of them: the street at 0 stays 0; the water program's streets never change.
-    EXPECT_EQ(definitions::recalculateStreetValues(*c, m("10"), m("0"), std::nullopt), 2);
+    EXPECT_EQ(definitions::recalculateStreetValues(*c, m("10"), m("0"), std::nullopt).changed, 2);
     EXPECT_EQ(str(streetValue(*c, 1, 10)), "110.0000");
     EXPECT_EQ(str(streetValue(*c, 1, 11)), "0.0000");
     EXPECT_EQ(str(streetValue(*c, 2, 20)), "121.5500");
@@ -231,6 +232,60 @@ TEST(StreetValues, TheRecalculationChangesOnlyThisProgramsStreetsAboveZero)
     for (const char* bad : {"0", "-5"})
         EXPECT_THROW(definitions::recalculateStreetValues(*c, m(bad), m("0"), std::nullopt), std::invalid_argument);
     EXPECT_EQ(str(streetValue(*c, 1, 10)), "110.0000");
+}
+
+// A street value raised beyond what the valuation can multiply by the largest area the register
+// takes (kLargestUnitValue): the year is not made and no street is recalculated, and the refusal
+// names the street and the value it would have had. At the limit itself both go through.
+TEST(StreetValues, AValueRaisedBeyondWhatTheValuationCanUseChangesNothing)
+{
+    const Money atLimit = kLargestUnitValue;
+    const struct {
+        const char* name;
+        const char* yearBefore;   // street 10's value in 2022, raised by 10 % into 2023
+        YearCreation status;
+    } creations[] = {
+        {"the year before at the limit's 1/1.1", "909090.90", YearCreation::Created},
+        {"the year before at the limit", "1000000", YearCreation::BeyondValuation},
+        {"the year before just below, raised past it", "999999.99", YearCreation::BeyondValuation},
+    };
+    for (const auto& k : creations) {
+        SCOPED_TRACE(k.name);
+        auto c = periodDatabase();
+        yearValue(*c, 2022, 1, 10, k.yearBefore);
+        const auto result = definitions::createYearValues(*c, 2023, 2022);
+        EXPECT_EQ(result.status, k.status);
+        EXPECT_FALSE(c->inTransaction());
+        if (k.status == YearCreation::Created) {
+            EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM CDEGER WHERE YIL='2023'"), 2);
+            continue;
+        }
+        EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM CDEGER WHERE YIL='2023'"), 0);
+        EXPECT_EQ(result.added, 0);
+        const QString said = definitions::yearCreationMessage(result);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("DİKKAT! 2023 Yılı Oluşturulamadı: Atatürk (Mahalle 1, Kod 10) değeri ")))
+            << str(said);
+        EXPECT_TRUE(said.endsWith(unitValueRefusal(atLimit + Money::fromUnits(1)))) << str(said);
+    }
+
+    // The recalculation: 100 raised by 999.999 % is 1.000.099; by 999.900 % it is the limit itself.
+    for (const bool beyond : {true, false}) {
+        SCOPED_TRACE(beyond ? "beyond" : "at the limit");
+        auto c = periodDatabase();
+        const auto result = definitions::recalculateStreetValues(*c, m(beyond ? "999999" : "999900"), m("0"), std::nullopt);
+        EXPECT_FALSE(c->inTransaction());
+        if (!beyond) {
+            EXPECT_TRUE(result.refusal.isEmpty()) << str(result.refusal);
+            EXPECT_EQ(result.changed, 2);
+            EXPECT_EQ(streetValue(*c, 1, 10), atLimit.toPlain(4));
+            continue;
+        }
+        EXPECT_EQ(result.changed, 0);
+        EXPECT_TRUE(result.refusal.startsWith(QStringLiteral("DİKKAT! Değerler Yeniden Hesaplanmadı: Atatürk (Mahalle 1, Kod 10) değeri 1.000.099,00 olurdu.")))
+            << str(result.refusal);
+        EXPECT_EQ(str(streetValue(*c, 1, 10)), "100.0000");
+        EXPECT_EQ(str(streetValue(*c, 1, 11)), "12.3456");
+    }
 }
 
 TEST(StreetValues, ARecalculationInsideTheScreensUnitStaysPendingUntilItEnds)

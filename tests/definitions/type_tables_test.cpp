@@ -3,6 +3,7 @@
 
 #include "definitions/tfrmacdegtan.h"
 #include "definitions/tfrmturtan.h"
+#include "definitions/street_grids.h"
 #include "definitions/type_tables.h"
 #include "definitions/upgrade_steps.h"
 #include "reference_fixture.h"
@@ -284,6 +285,53 @@ TEST_F(TypeTables, AFieldLandValueNeedsItsYearAndKindOnceEach)
                                              definitions::kInvalidValueMessage}));
     values.runCommand(shell::Command::Cancel);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ACDEGER"), 1);
+}
+
+// A value per square metre below zero, typed into a field-land kind or a field-land value (the
+// grids take a credit where a table has one), is refused where the row is kept, as the street
+// screens refuse it: the valuation would make a land value below zero of it. Nothing is written.
+TEST_F(TypeTables, ANegativeSquareMetreValueIsRefusedInBothFieldLandGrids)
+{
+    c().exec("INSERT INTO ACINS (ACKOD, ACINS, DEGER) VALUES (1, 'Tarla', 5)");
+    c().exec("INSERT INTO ACDEGER (YIL, ACKOD, DEGER) VALUES ('2023', 1, 4)");
+    auto s = screen();
+    definitions::TFRMACDEGTAN values(dm, shell::globalSettings());
+    values.show();
+    struct Case {
+        const char* what;
+        definitions::ReferenceGrid* grid;
+        bool newRow;
+    };
+    const Case cases[] = {{"a kind changed", s->KindGrid, false}, {"a kind added", s->KindGrid, true},
+                          {"a value changed", values.ValueGrid, false}, {"a value added", values.ValueGrid, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        messages.clear();
+        if (k.newRow) {
+            ASSERT_TRUE(k.grid->appendRow());
+            if (k.grid == s->KindGrid) {
+                ASSERT_TRUE(k.grid->typeText("ACINS", "Çayır"));
+            } else {
+                ASSERT_TRUE(k.grid->typeText("YIL", "2024"));
+                ASSERT_TRUE(k.grid->typeText("ACKOD", "Tarla"));
+            }
+        } else {
+            ASSERT_TRUE(k.grid->selectRow(0));
+        }
+        ASSERT_TRUE(k.grid->typeText("DEGER", "-12,50"));
+        EXPECT_FALSE(k.grid->postPending());
+        EXPECT_EQ(messages.texts(), QStringList{definitions::kNegativeSquareMetreValueMessage});
+        k.grid->cancelPending();
+        // 0 is a value.
+        if (!k.newRow) {
+            ASSERT_TRUE(k.grid->typeText("DEGER", "0"));
+            EXPECT_TRUE(k.grid->postPending());
+        }
+    }
+    EXPECT_TRUE(s->runCommand(shell::Command::Save));
+    EXPECT_TRUE(values.runCommand(shell::Command::Save));
+    EXPECT_EQ(str(joined(*otherDesk(), "SELECT ACKOD || '=' || CAST(DEGER AS INTEGER) FROM ACINS ORDER BY ACKOD")), "1=0");
+    EXPECT_EQ(str(joined(*otherDesk(), "SELECT YIL || '=' || CAST(DEGER AS INTEGER) FROM ACDEGER ORDER BY YIL")), "2023=0");
 }
 
 TEST_F(TypeTables, APostTheDatabaseRefusesLosesNothingElse)

@@ -3,6 +3,7 @@
 #include "plans/accrual_day.h"
 #include "plans/admin_chains.h"
 #include "plans/declaration_chains.h"
+#include "plans/definitions_chains.h"
 #include "plans/money_chains.h"
 #include "plans/planted_faults.h"
 #include "plans/taxpayer_holds.h"
@@ -45,6 +46,8 @@ QList<Entry> catalogue()
         entryOf<YearWorld>(yearChainsPlan),
         entryOf<ScheduleWorld>([] { return scheduleChainsPlan(); }),
         entryOf<ScheduleWorld>([] { return scheduleChainsPlan(ScheduleDesks::Two); }),
+        entryOf<DefinitionsWorld>([] { return definitionsChainsPlan(DefinitionsMix::Month); }),
+        entryOf<DefinitionsWorld>([] { return definitionsChainsPlan(DefinitionsMix::SideBySide); }),
     };
 }
 
