@@ -6,6 +6,7 @@
 #include "accruals/accrual_dispatch.h"
 #include "collections/collection_codes.h"
 #include "collections/collection_dispatch.h"
+#include "ledger/sql_money.h"
 #include "ledger/transfer_stamps.h"
 #include "platform/db/db_error.h"
 #include "shell/date_field.h"
@@ -249,8 +250,9 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
 
     // The vouchers about to be stamped, read in the unit's snapshot: the UPDATE below meets the
     // same rows or fails on the one another transfer changed meanwhile.
-    auto q = main.prepare(QStringLiteral("SELECT TH.THSTUR, COUNT(*), SUM(") + accruals::moneySql("TH.TUTAR") +
-                          ") FROM TAHSIL TH" + where + " GROUP BY TH.THSTUR");
+    // Their amounts summed exactly, as the summary added the lines up.
+    auto q = main.prepare("SELECT TH.THSTUR, COUNT(*), " + ledger::sql::moneySumOf({"TH.TUTAR"}) + " FROM TAHSIL TH" +
+                          where + " GROUP BY TH.THSTUR");
     q.bind(c.params);
     q.exec();
     qint64 vouchers = 0;

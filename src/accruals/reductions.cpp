@@ -5,6 +5,7 @@
 #include "accruals/ledger.h"
 #include "ledger/accrual_postings.h"
 #include "ledger/carried_years.h"
+#include "ledger/sql_money.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/audit.h"
@@ -294,8 +295,9 @@ QString operationKindText(const QString& ISLTUR)
 
 QList<ReductionListRow> reductionList(db::Connection& c, const ReductionListFilter& f)
 {
-    QString sql = QStringLiteral("SELECT TUR, THKFISNO, TEKSICNO, MUKNO, ISLTAR, ISLTUR, ACIK, SUM(TUTAR) TUT, SUM(KDV) KDV "
-                                 "FROM ESTHK WHERE ISLTUR='1'");
+    // The offer's sums are exact money, as its lines print them.
+    QString sql = "SELECT TUR, THKFISNO, TEKSICNO, MUKNO, ISLTAR, ISLTUR, ACIK, " + ledger::sql::moneySumOf({"TUTAR"}) +
+                  " TUT, " + ledger::sql::moneySumOf({"KDV"}) + " KDV FROM ESTHK WHERE ISLTUR='1'";
     db::Params p;
     if (f.revenueType > 0) {
         sql += QStringLiteral(" AND TUR=:TT");

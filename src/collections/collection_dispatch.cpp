@@ -125,7 +125,7 @@ using ledger::sql::moneySumOf;
 
 const QString kListColumns = QStringLiteral(
     "SELECT TH.TEKSICNO,TH.MUKNO,TH.THSFISNO,TH.ODTUR,TH.VEZNO,TH.MAKNO,TH.TARIH,S.TUR,ADI||' '||SOYADI ADSOY,KURUM,"
-    "TH.THSTUR,SUM(TUTAR) TOPTHS,TH.ACIK FROM TAHSIL TH");
+    "TH.THSTUR,") + moneySumOf({"TH.TUTAR"}) + QStringLiteral(" TOPTHS,TH.ACIK FROM TAHSIL TH");
 
 // The index of the voucher table that fits the mode's range condition.
 QString voucherIndexOf(DispatchMode mode)

@@ -28,10 +28,13 @@ QString zeroOrEmpty(const QString& column)
     return QStringLiteral("(%1 = 0 OR %1 IS NULL)").arg(column);
 }
 
-const QString kOpenAmount = QStringLiteral("COALESCE(T.TUTAR, 0) + COALESCE(T.KDV, 0)");
+// A line's open amount: its principal and VAT, each read as Money reads it.
+const QString kOpenTerms =
+    ledger::sql::moneyOrZero(QStringLiteral("T.TUTAR")) + "+" + ledger::sql::moneyOrZero(QStringLiteral("T.KDV"));
 // The same amounts summed as a list prints them: exact, read as text (ledger::sql::moneySum).
-const QString kOpenSum =
-    ledger::sql::moneySum(ledger::sql::moneyOrZero(QStringLiteral("T.TUTAR")) + "+" + ledger::sql::moneyOrZero(QStringLiteral("T.KDV")));
+const QString kOpenSum = ledger::sql::moneySum(kOpenTerms);
+// The holder's sum as an exact decimal, which the amount range compares.
+const QString kOpenDecimalSum = "SUM(" + kOpenTerms + ")";
 
 // The voucher's date of a line without a due date, from which its charge runs; read only for such
 // lines, so the dated lines (nearly all) cost no look-up.
@@ -47,9 +50,11 @@ const QString& heldByPlanColumn()
     return column;
 }
 
-// Amounts come back from DOUBLE sums; a hair of tolerance keeps the range's ends inclusive.
-double lowerEdge(Money m) { return m.toDouble() - Money::kStoredTolerance; }
-double upperEdge(Money m) { return m.toDouble() + Money::kStoredTolerance; }
+// The range's ends as exact money: handed over as text and compared with the exact sum of the
+// holder's lines, so that a holder whose printed debt is an end is in the range at any amount (a
+// sum of doubles with a hair of tolerance missed the ends at the largest amounts).
+QString edge(const QString& name) { return ledger::sql::money(":" + name); }
+QVariant edgeValue(Money m) { return m.toPlain(4); }
 
 struct Conditions {
     QStringList where;
@@ -96,12 +101,12 @@ const QString kListFrom = QStringLiteral(
 void addAmountRange(QString& sql, db::Params& params, const DebtListFilter& f, const QString& sum)
 {
     if (f.amountTo > Money()) {
-        sql += QStringLiteral(" HAVING %1 BETWEEN :AMT1 AND :AMT2").arg(sum);
-        params << qMakePair(QStringLiteral("AMT1"), QVariant(lowerEdge(f.amountFrom)))
-               << qMakePair(QStringLiteral("AMT2"), QVariant(upperEdge(f.amountTo)));
+        sql += " HAVING " + sum + " BETWEEN " + edge("AMT1") + " AND " + edge("AMT2");
+        params << qMakePair(QStringLiteral("AMT1"), edgeValue(f.amountFrom))
+               << qMakePair(QStringLiteral("AMT2"), edgeValue(f.amountTo));
     } else if (f.amountFrom > Money()) {
-        sql += QStringLiteral(" HAVING %1 >= :AMT1").arg(sum);
-        params << qMakePair(QStringLiteral("AMT1"), QVariant(lowerEdge(f.amountFrom)));
+        sql += " HAVING " + sum + " >= " + edge("AMT1");
+        params << qMakePair(QStringLiteral("AMT1"), edgeValue(f.amountFrom));
     }
 }
 
@@ -206,7 +211,7 @@ int streamRemainingDebts(db::Connection& connection, const DebtListFilter& filte
                   kListFrom + QStringLiteral(" LEFT JOIN MESLEK P ON P.MESKOD = S.MESKOD WHERE ") +
                   c.where.join(QStringLiteral(" AND ")) +
                   QStringLiteral(" GROUP BY T.MUKNO, T.TEKSICNO, S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, P.MESLEK");
-    addAmountRange(sql, c.params, filter, QStringLiteral("SUM(%1)").arg(kOpenAmount));
+    addAmountRange(sql, c.params, filter, kOpenDecimalSum);
     sql += filter.order == DebtListOrder::ByName
                ? QStringLiteral(" ORDER BY S.ADI, S.SOYADI, T.TEKSICNO, T.MUKNO")
                : QStringLiteral(" ORDER BY T.MUKNO, T.TEKSICNO");

@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "ledger/sql_money.h"
 #include "declaration_screens/work_screen_deletion_commands.h"
 #include "platform/report/print_dialogs.h"
 #include "property/property_extract.h"
@@ -288,9 +289,11 @@ QString KindYearGroup::kindText() const { return kindName(EMTUR); }
 
 QList<KindYearGroup> readKindYearGroups(db::Connection& c, qint64 MUKNO)
 {
-    auto q = c.prepare(QStringLiteral(
-        "SELECT YIL,EMTUR,COALESCE(THKFISNO,0) THKFISNO,SUM(VERMAT) VERMAT,SUM(THKTUT) THKTUT,COUNT(EMTUR) EMSAY "
-        "FROM BEYAN WHERE MUKNO=:MUK GROUP BY YIL,EMTUR,COALESCE(THKFISNO,0) ORDER BY YIL DESC,EMTUR"));
+    // The year's sums are exact money, as the declaration's rows print them.
+    auto q = c.prepare("SELECT YIL,EMTUR,COALESCE(THKFISNO,0) THKFISNO," + ledger::sql::moneySumOf({"VERMAT"}) +
+                       " VERMAT," + ledger::sql::moneySumOf({"THKTUT"}) +
+                       " THKTUT,COUNT(EMTUR) EMSAY "
+                       "FROM BEYAN WHERE MUKNO=:MUK GROUP BY YIL,EMTUR,COALESCE(THKFISNO,0) ORDER BY YIL DESC,EMTUR");
     q.bind("MUK", MUKNO).exec();
     QList<KindYearGroup> out;
     while (q.next()) {
@@ -316,7 +319,8 @@ SingleTotals readSingleTotals(db::Connection& c, qint64 MUKNO, int workingYear)
         t.lastYearCount = c.scalar(QStringLiteral("SELECT COUNT(*) SAY FROM BEYAN WHERE MUKNO=:MUK AND YIL=:YL"),
                                    {{"MUK", MUKNO}, {"YL", t.lastYear}})
                               .toLongLong();
-    auto sums = c.prepare(QStringLiteral("SELECT SUM(VERMAT) BEY,SUM(THKTUT) THK FROM BEYAN WHERE MUKNO=:MN AND YIL=:YL"));
+    auto sums = c.prepare("SELECT " + ledger::sql::moneySumOf({"VERMAT"}) + " BEY," + ledger::sql::moneySumOf({"THKTUT"}) +
+                          " THK FROM BEYAN WHERE MUKNO=:MN AND YIL=:YL");
     sums.bind("MN", MUKNO).bind("YL", workingYear).exec();
     if (sums.next()) {
         t.VERMAT = Money::fromVariant(sums.value(0));

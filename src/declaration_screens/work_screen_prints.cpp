@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "platform/db/connection.h"
+#include "ledger/sql_money.h"
 #include "property/property_extract.h"
 #include "property/taxpayer_properties.h"
 #include "property/tqrtapuyaz.h"
@@ -21,7 +22,8 @@ shell::AccrualVoucherForm::TaxRow taxRow(db::Connection& c, const QString& condi
 {
     shell::AccrualVoucherForm::TaxRow row;
     row.SAY = int(count);
-    auto q = c.prepare("SELECT ORAN, SUM(VERMAT) VERMAT, SUM(THKTUT) THKTUT FROM BEYAN WHERE MUKNO=:MN AND EMTUR=:ET"
+    auto q = c.prepare("SELECT ORAN, " + ledger::sql::moneySumOf({"VERMAT"}) + " VERMAT, " + ledger::sql::moneySumOf({"THKTUT"}) +
+                       " THKTUT FROM BEYAN WHERE MUKNO=:MN AND EMTUR=:ET"
                        " AND YIL=:YL" + condition + " GROUP BY ORAN ORDER BY ORAN");
     q.bind("MN", MUKNO).bind("ET", EMTUR).bind("YL", YIL).exec();
     QStringList rates;
@@ -64,7 +66,7 @@ std::optional<shell::AccrualVoucherForm> accrualVoucherFill(db::Connection& c, c
     f.tax[2] = taxRow(c, QString(), MUKNO, QStringLiteral("2"), r.YIL, r.counters.plot);
     f.tax[3] = taxRow(c, QString(), MUKNO, QStringLiteral("3"), r.YIL, r.counters.field);
 
-    auto q = c.prepare("SELECT H.YHADI, SUM(T.TUTAR)+SUM(T.KDV) TUTAR FROM THKTHS T"
+    auto q = c.prepare("SELECT H.YHADI, " + ledger::sql::moneySumOf({"T.TUTAR", "T.KDV"}) + " TUTAR FROM THKTHS T"
                        " LEFT JOIN HESKOD H ON(H.TUR=" ZERPA_OWN_TUR " AND H.YHKOD=T.YHKOD)"
                        " WHERE T.TUR=" ZERPA_OWN_TUR " AND T.MUKNO=:MN AND T.THKFISNO=:THK AND T.YHKOD NOT IN (:BN, :A1, :A2)"
                        " GROUP BY H.YHADI ORDER BY H.YHADI");

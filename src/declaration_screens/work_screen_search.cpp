@@ -4,6 +4,7 @@
 
 #include "declaration_screens/result_fields.h"
 #include "platform/db/connection.h"
+#include "ledger/sql_money.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
 
@@ -288,8 +289,9 @@ QList<PropertyRow> readProperties(db::Connection& c, qint64 MUKNO, PropertyFilte
 
 QList<YearGroup> readYearGroups(db::Connection& c, qint64 MUKNO)
 {
-    auto q = c.prepare(QStringLiteral("SELECT YIL,THKFISNO,BFISNO,SUM(THKTUT) THKTUT FROM BEYAN WHERE MUKNO=:MN "
-                                      "GROUP BY YIL,THKFISNO,BFISNO ORDER BY YIL DESC,BFISNO DESC"));
+    // The group's tax is exact money, as its rows print it.
+    auto q = c.prepare("SELECT YIL,THKFISNO,BFISNO," + ledger::sql::moneySumOf({"THKTUT"}) +
+                       " THKTUT FROM BEYAN WHERE MUKNO=:MN GROUP BY YIL,THKFISNO,BFISNO ORDER BY YIL DESC,BFISNO DESC");
     q.bind("MN", MUKNO).exec();
     QList<YearGroup> out;
     while (q.next()) {
@@ -377,8 +379,9 @@ std::optional<QString> unpaidDebtNotice(db::Connection& c, const shell::RateCach
                                         qint64 MUKNO, const shell::Clock& now)
 {
     // An empty collection or plan number is an open line, as everywhere in the ledger.
-    const QVariant sum = c.scalar(QStringLiteral("SELECT SUM(TUTAR) FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN "
-                                                 "AND MUKNO=:MN AND COALESCE(THSFISNO,0)=0"),
+    const QVariant sum = c.scalar("SELECT " + ledger::sql::moneySumOf({"TUTAR"}) +
+                                      " FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN "
+                                      "AND MUKNO=:MN AND COALESCE(THSFISNO,0)=0",
                                   {{"TSN", TEKSICNO}, {"MN", MUKNO}});
     const Money debt = Money::fromVariant(sum);
     if (debt <= Money()) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "rescheduling/instalment_list.h"
 
 #include "ledger/ledger.h"
+#include "ledger/sql_money.h"
 #include "platform/db/connection.h"
 #include "platform/db/keyset.h"
 #include "platform/db/values.h"
@@ -14,6 +15,8 @@ namespace {
 
 using db::number;
 using db::text;
+// The list's debt and paid columns are exact money, as the rows of the plan print them.
+using ledger::sql::moneySumOf;
 
 // The list's order, ending on the voucher's whole key (TUR, TEKSICNO, MUKNO, THKFISNO): "Taksit Fiş
 // No" by the plan number, "Mükellef No" by the taxpayer and then the plan number.
@@ -104,9 +107,9 @@ QList<PlanListRow> planListPage(db::Connection& connection, const PlanListFilter
     const QString sql = QStringLiteral(
         "SELECT P.TUR,P.TEKSICNO,P.MUKNO,P.TAKFISNO,P.THKFISNO,P.TARIH,S.ADI,S.SOYADI,S.KURUM,S.TUR STUR,"
         "(SELECT MAX(H1.TAKNO) FROM THKTHS H1 WHERE H1.TAKFISNO=P.TAKFISNO AND H1.THKFISNO=P.THKFISNO) TAKSAY,"
-        "(SELECT SUM(H2.TUTAR+COALESCE(H2.KDV,0)) FROM THKTHS H2 WHERE H2.TAKFISNO=P.TAKFISNO AND "
+        "(SELECT ") + moneySumOf({"H2.TUTAR", "H2.KDV"}) + QStringLiteral(" FROM THKTHS H2 WHERE H2.TAKFISNO=P.TAKFISNO AND "
         "H2.THKFISNO=P.THKFISNO) BORC,"
-        "(SELECT SUM(H3.TUTAR+COALESCE(H3.KDV,0)) FROM THKTHS H3 WHERE H3.TAKFISNO=P.TAKFISNO AND H3.THSFISNO>0 AND "
+        "(SELECT ") + moneySumOf({"H3.TUTAR", "H3.KDV"}) + QStringLiteral(" FROM THKTHS H3 WHERE H3.TAKFISNO=P.TAKFISNO AND H3.THSFISNO>0 AND "
         "H3.THKFISNO=P.THKFISNO) ODENEN,"
         "(SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ESTHK E WHERE E.TUR=P.TUR AND "
         "E.TEKSICNO=P.TEKSICNO AND E.TAKFISNO=P.TAKFISNO)) ARSIV "

@@ -1,6 +1,7 @@
 #include "rescheduling/restructuring_calc.h"
 
 #include "ledger/ledger.h"
+#include "ledger/sql_money.h"
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
 #include "rescheduling/instalment_plan.h"
@@ -352,7 +353,7 @@ QList<RestructuringPaymentRow> restructuringPaymentRows(db::Connection& connecti
                                                         qint64 TEKSICNO, qint64 MUKNO, qint64 YFISNO)
 {
     db::Query q(connection,
-                "SELECT H.YTAKNO,H.VTAR,T.TARIH,SUM(H.TUTAR+H.KDV) TUTAR FROM THKTHS H"
+                "SELECT H.YTAKNO,H.VTAR,T.TARIH," + ledger::sql::moneySumOf({"H.TUTAR", "H.KDV"}) + " TUTAR FROM THKTHS H"
                 " LEFT JOIN TAHSIL T ON T.TUR=H.TUR AND T.THSFISNO=H.THSFISNO"
                 " WHERE H.TUR=:TT AND H.TEKSICNO=:TEK AND H.MUKNO=:MUK AND H.YFISNO=:YF"
                 " GROUP BY H.YTAKNO,H.VTAR,T.TARIH ORDER BY H.YTAKNO,T.TARIH");

@@ -1,6 +1,7 @@
 #include "rescheduling/restructuring_lists.h"
 
 #include "ledger/ledger.h"
+#include "ledger/sql_money.h"
 #include "platform/db/connection.h"
 #include "platform/db/keyset.h"
 #include "platform/db/values.h"
@@ -18,6 +19,13 @@ const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 using db::number;
 using db::text;
+// Every sum the lists print or compute payments from is exact money, as the lines print it.
+using ledger::sql::moneySumOf;
+// A line's amount with its VAT, as the lists add them.
+QStringList lineAmount(const QString& alias)
+{
+    return {alias + ".TUTAR", alias + ".KDV"};
+}
 
 // Unpaid: the ledger's open line on the lines aliased H.
 const QString kUnpaid = ledger::openLineSql(QStringLiteral("H"));
@@ -177,12 +185,12 @@ QList<RestructuringListRow> readListPage(db::Connection& connection, const Restr
     const QString ofRestructuring = QStringLiteral("FROM THKTHS H WHERE H.YFISNO=P.YFISNO AND H.TUR=P.TUR AND "
                                                    "H.TEKSICNO=P.TEKSICNO AND H.MUKNO=P.MUKNO");
     QString sql = "SELECT P.TUR,P.TEKSICNO,P.MUKNO,P.YFISNO,P.THKFISNO,P.TARIH,S.ADI,S.SOYADI,"
-                  "(SELECT SUM(H.TUTAR+COALESCE(H.KDV,0)) " + lines + ") TUTAR,"
+                  "(SELECT " + moneySumOf(lineAmount("H")) + " " + lines + ") TUTAR,"
                   "(SELECT MAX(H.YTAKNO) " + lines + ") TSAY";
     if (filter.withPayments) {
         // The payment state is worked out inside the sums, so that the restructuring's keys pick
         // the lines and no index on THSFISNO or VTAR is walked for them.
-        sql += ",(SELECT SUM(CASE WHEN H.THSFISNO>0 THEN H.TUTAR+COALESCE(H.KDV,0) ELSE 0 END) " + ofRestructuring +
+        sql += ",(SELECT " + moneySumOf(lineAmount("H"), "H.THSFISNO>0") + " " + ofRestructuring +
                ") PAID,"
                "(SELECT MIN(CASE WHEN " + kUnpaid + " THEN H.VTAR END) " + ofRestructuring + ") TAR,"
                "(SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ESTHK E WHERE E.TUR=P.TUR AND "
@@ -254,7 +262,7 @@ RestructuringPayments restructuringPayments(db::Connection& connection, const QS
     const db::Params keys = {{"TT", TUR}, {"SC", TEKSICNO}, {"MN", MUKNO}, {"YF", YFISNO}};
     const QString where = QStringLiteral("WHERE H.TUR=:TT AND H.TEKSICNO=:SC AND H.MUKNO=:MN AND H.YFISNO=:YF");
     const Money paid = Money::fromVariant(connection.scalar(
-        "SELECT SUM(CASE WHEN H.THSFISNO>0 THEN H.TUTAR+COALESCE(H.KDV,0) ELSE 0 END) FROM THKTHS H " + where, keys));
+        "SELECT " + moneySumOf(lineAmount("H"), "H.THSFISNO>0") + " FROM THKTHS H " + where, keys));
     const QDate first =
         connection.scalar("SELECT MIN(CASE WHEN " + kUnpaid + " THEN H.VTAR END) FROM THKTHS H " + where,
                           keys)
@@ -366,7 +374,7 @@ NewRestructuringSums newRestructuringSums(db::Connection& connection, const QStr
                                           qint64 MUKNO, int lawYear, const QDate& cutOffDate)
 {
     NewRestructuringSums s;
-    const QString head = QStringLiteral("SELECT SUM(H.TUTAR+COALESCE(H.KDV,0)) TUT FROM THKTHS H ");
+    const QString head = "SELECT " + moneySumOf(lineAmount("H")) + " TUT FROM THKTHS H ";
     const QString who = QStringLiteral("H.TUR=:TT AND H.TEKSICNO=:TK AND H.MUKNO=:MK AND ") + kUnpaid;
     const QString noPlan = QStringLiteral(" AND (H.TAKFISNO=0 OR H.TAKFISNO IS NULL)");
     // The law year as a date range: the same on every database type.
@@ -647,14 +655,14 @@ QList<OpenDebtRow> openDebtRows(db::Connection& connection, const QString& reven
                                         "TH.MUKNO=:MN AND ") +
                          ledger::openLineSql(QStringLiteral("TH")) + QLatin1Char(' ');
     const QString sql =
-        detailed ? "SELECT TH.TUR,TH.MUKNO,TH.THKFISNO,T.TARIH,T.ACIK,TH.YFISNO,TH.TAKFISNO,"
-                   "SUM(TH.TUTAR+COALESCE(TH.KDV,0)) TUT " + join +
+        detailed ? "SELECT TH.TUR,TH.MUKNO,TH.THKFISNO,T.TARIH,T.ACIK,TH.YFISNO,TH.TAKFISNO," +
+                   moneySumOf(lineAmount("TH")) + " TUT " + join +
                        "GROUP BY TH.TUR,TH.MUKNO,TH.THKFISNO,T.TARIH,T.ACIK,TH.YFISNO,TH.TAKFISNO "
                        "ORDER BY T.TARIH,TH.THKFISNO"
                  // The summary: the ordinary open debt, each plan and each restructuring as one row,
                  // ordinary debt first, then by plan and restructuring number.
-                 : "SELECT TH.TUR,TH.MUKNO,0 THKFISNO,CAST(NULL AS DATE) TARIH,'.' ACIK,TH.YFISNO,TH.TAKFISNO,"
-                   "SUM(TH.TUTAR+COALESCE(TH.KDV,0)) TUT " + join +
+                 : "SELECT TH.TUR,TH.MUKNO,0 THKFISNO,CAST(NULL AS DATE) TARIH,'.' ACIK,TH.YFISNO,TH.TAKFISNO," +
+                   moneySumOf(lineAmount("TH")) + " TUT " + join +
                        "GROUP BY TH.TUR,TH.MUKNO,TH.YFISNO,TH.TAKFISNO ORDER BY 6,7";
     db::Query q(connection, sql);
     q.bind({{"PT", revenueType}, {"TSN", TEKSICNO}, {"MN", MUKNO}}).exec();
@@ -690,9 +698,9 @@ QList<TaxpayerRestructuringRow> taxpayerRestructurings(db::Connection& connectio
                                                        const QDateTime& now)
 {
     db::Query q(connection,
-                "SELECT H.TUR,H.TEKSICNO,H.MUKNO,H.YFISNO,T.TARIH,SUM(H.TUTAR+COALESCE(H.KDV,0)) TUTAR,"
-                "MAX(H.YTAKNO) TSAY,"
-                "SUM(CASE WHEN H.THSFISNO>0 THEN H.TUTAR+COALESCE(H.KDV,0) ELSE 0 END) PAID,"
+                "SELECT H.TUR,H.TEKSICNO,H.MUKNO,H.YFISNO,T.TARIH," + moneySumOf(lineAmount("H")) + " TUTAR,"
+                "MAX(H.YTAKNO) TSAY," +
+                    moneySumOf(lineAmount("H"), "H.THSFISNO>0") + " PAID,"
                 "MIN(CASE WHEN " + kUnpaid + " THEN H.VTAR END) TAR "
                 "FROM THKTHS H JOIN TAHAK T ON (H.TEKSICNO=T.TEKSICNO AND H.THKFISNO=T.THKFISNO AND H.TUR=T.TUR) "
                 "WHERE T.YFISNO>0 AND T.TEKSICNO=:TSC AND T.MUKNO=:MK "
@@ -722,7 +730,7 @@ QList<TaxpayerRestructuringRow> taxpayerRestructurings(db::Connection& connectio
 Money openDebtTotal(db::Connection& connection, const QString& revenueType, qint64 TEKSICNO, qint64 MUKNO)
 {
     return Money::fromVariant(connection.scalar(
-        "SELECT SUM(TH.TUTAR+COALESCE(TH.KDV,0)) TUT FROM THKTHS TH WHERE TH.TUR=:PT AND TH.TEKSICNO=:TSN AND "
+        "SELECT " + moneySumOf(lineAmount("TH")) + " TUT FROM THKTHS TH WHERE TH.TUR=:PT AND TH.TEKSICNO=:TSN AND "
         "TH.MUKNO=:MN AND " + ledger::openLineSql(QStringLiteral("TH")) + " AND TH.THKFISNO>0 AND "
         "TH.TUTAR+COALESCE(TH.KDV,0)>0",
         {{"PT", revenueType}, {"TSN", TEKSICNO}, {"MN", MUKNO}}));

@@ -166,6 +166,47 @@ TEST_F(DebtLists, RemainingDebtFiltersSelectTheRightRowsAndSums)
     }
 }
 
+// The amount range at the largest amounts: a holder whose debt is at an end of the range is
+// listed, one a kuruş past it is not (the range was judged on a sum of doubles, which there is
+// off by more than the tolerance it allowed).
+TEST_F(DebtLists, TheAmountRangeJudgesItsEndsExactlyAtTheLargestAmounts)
+{
+    const struct {
+        const char* name;
+        QList<double> amounts;
+        const char* sum;
+    } holders[] = {
+        {"a kuruş and the largest amount", {0.01, 999999999999.99}, "1000000000000.00"},
+        {"eight lines of the largest amount", QList<double>(8, 999999999999.99), "7999999999999.92"},
+    };
+    const Money kurus = Money::fromUnits(100);
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.name);
+        c().exec("DELETE FROM THKTHS");
+        qint64 harno = 9000;
+        for (double amount : h.amounts)
+            c().exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, "
+                     "GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 1001, "
+                     "101, 1, :H, '01', '2023', 1, '2023-05-31', :T, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+                     {{"H", ++harno}, {"T", amount}});
+        const Money sum = *Money::parse(h.sum);
+        const struct {
+            Money from, to;
+            bool listed;
+        } ranges[] = {{sum, Money(), true}, {sum, sum, true}, {kurus, sum, true}, {sum + kurus, Money(), false},
+                      {kurus, sum - kurus, false}};
+        for (const auto& r : ranges) {
+            DebtListFilter f;
+            f.amountFrom = r.from;
+            f.amountTo = r.to;
+            const QList<RemainingDebtRow> got = readRemainingDebts(c(), f);
+            const std::string range = (r.from.toPlain() + " - " + r.to.toPlain()).toStdString();
+            ASSERT_EQ(got.size(), r.listed ? 1 : 0) << range;
+            if (r.listed) EXPECT_EQ(got[0].BAKIYE.toPlain(4).toStdString(), sum.toPlain(4).toStdString()) << range;
+        }
+    }
+}
+
 TEST_F(DebtLists, NotableRowsOfTheList)
 {
     const QList<RemainingDebtRow> rows = readRemainingDebts(c(), DebtListFilter{});

@@ -1,4 +1,6 @@
 #include "declaration_screens/work_screen_prints.h"
+#include "declaration_screens/single_work_screen.h"
+#include "declaration_screens/work_screen_search.h"
 #include "declaration_screens/tqrthkbyaz.h"
 #include "definitions/revenue_accounts.h"
 #include "pdf_text.h"
@@ -141,6 +143,70 @@ TEST_F(WorkScreenPrint, OtherAccountsLeaveOutTheTaxAccountsAfterOneTookANewCode)
         const auto l = voucherLabels(*form);
         EXPECT_EQ(l["DIGTOP"], "10,00");
         EXPECT_EQ(l["GENTOP"], "15,35");
+    }
+}
+
+// The screens' totals at the largest amounts a row can hold: each is the exact sum of the rows it
+// stands for, as each row prints (a sum of doubles came through a kuruş or more off the rows).
+TEST_F(WorkScreenPrint, EveryTotalIsTheExactSumOfItsRowsAtTheLargestAmounts)
+{
+    const struct {
+        const char* name;
+        QList<double> amounts;
+    } cases[] = {
+        {"eight rows of the largest amount", QList<double>(8, 999999999999.99)},
+        {"a kuruş and the largest amount", {0.01, 999999999999.99}},
+        {"the largest amounts with kuruş", {999999999999.99, 999999999999.97, 123456789012.34, 0.05}},
+    };
+    // The ledger lines fall due after the day, so the notice adds no charge to their sum.
+    const shell::Clock clock = [] { return QDateTime(QDate(2024, 6, 3), QTime(10, 0)); };
+    const shell::RateCache rates;
+    const shell::CalculationSettings calculation;
+    const auto plain = [](const Money& m) { return m.toPlain(4).toStdString(); };
+    conn->exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI) VALUES ('2', '40', 'ÇTV')");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        conn->exec("DELETE FROM BEYAN WHERE MUKNO=1 AND YIL=2024");
+        conn->exec("DELETE FROM THKTHS");
+        // Each amount as a residential row's base and tax, and as a line of another account with
+        // its VAT.
+        Money rows;
+        for (double amount : k.amounts) {
+            form_fixture::addDeclaration(*conn, "1", 11, 2024,
+                                         {{"BFISNO", 5}, {"THKFISNO", 70}, {"KULSEK", 22}, {"ORAN", 2},
+                                          {"VERMAT", amount}, {"THKTUT", amount}});
+            work_fixture::Line l;
+            l.YHKOD = "40";
+            l.VTAR = QDate(2024, 11, 30);
+            l.TUTAR = amount;
+            work_fixture::addLine(*conn, 101, 1, l);
+            rows += Money::fromDouble(amount);
+        }
+        conn->exec("UPDATE THKTHS SET KDV=0.01");
+        const Money withVat = rows + Money::fromUnits(100 * k.amounts.size());
+
+        const QList<KindYearGroup> kinds = readKindYearGroups(*conn, 1);
+        ASSERT_FALSE(kinds.isEmpty());
+        EXPECT_EQ(kinds[0].YIL, 2024);
+        EXPECT_EQ(plain(kinds[0].VERMAT), plain(rows));
+        EXPECT_EQ(plain(kinds[0].THKTUT), plain(rows));
+        const SingleTotals totals = readSingleTotals(*conn, 1, 2024);
+        EXPECT_EQ(plain(totals.VERMAT), plain(rows));
+        EXPECT_EQ(plain(totals.THKTUT), plain(rows));
+        const QList<YearGroup> years = readYearGroups(*conn, 1);
+        ASSERT_FALSE(years.isEmpty());
+        EXPECT_EQ(plain(years[0].THKTUT), plain(rows));
+
+        const auto form = accrualVoucherFill(*conn, settings, request(), QDate(2024, 6, 3));
+        ASSERT_TRUE(form.has_value());
+        EXPECT_EQ(plain(form->tax[0].MATRAH), plain(rows));
+        EXPECT_EQ(plain(form->tax[0].VERTUT), plain(rows));
+        ASSERT_EQ(form->other.size(), 1);
+        EXPECT_EQ(plain(form->other[0].DTUT), plain(withVat));
+
+        const auto notice = unpaidDebtNotice(*conn, rates, calculation, 101, 1, clock);
+        ASSERT_TRUE(notice.has_value());
+        EXPECT_TRUE(notice->contains(" " + rows.toDisplay() + " TL")) << notice->toStdString();
     }
 }
 

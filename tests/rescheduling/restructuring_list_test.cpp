@@ -1,5 +1,7 @@
 #include "restructuring_list_fixture.h"
 
+#include "rescheduling/instalment_list.h"
+#include "rescheduling/restructuring_calc.h"
 #include "rescheduling/restructuring_law.h"
 #include "rescheduling/restructuring_lists.h"
 #include "platform/report_test_support.h"
@@ -255,6 +257,96 @@ TEST_F(RestructuringListLogic, NewRestructuringSums)
     EXPECT_EQ(newRestructuringTexts(true).noDebt, "DİKKAT! Bu Mükellef için Normal Borç Bulunmamaktadır.");
     EXPECT_EQ(restructuringNumbers(c(), "2", 101, 1), QList<qint64>({1}));
     EXPECT_TRUE(restructuringNumbers(c(), "2", 102, 2).isEmpty());
+}
+
+// Each list's sums at the voucher grid's largest amounts: every total the lists print or compute
+// payments from is the exact sum of the lines it stands for, as each line prints (a sum of
+// doubles came through a kuruş or more off the rows).
+TEST_F(RestructuringListLogic, EverySumIsTheExactSumOfItsLinesAtTheLargestAmounts)
+{
+    using plan_fixture::Line;
+    struct Amount {
+        double TUTAR;
+        double KDV;
+    };
+    const Amount largest{999999999999.99, 0};
+    const struct {
+        const char* name;
+        QList<Amount> lines;
+    } cases[] = {
+        {"eight lines of the largest amount", QList<Amount>(8, largest)},
+        {"a kuruş and the largest amount", {{0.01, 0}, largest}},
+        {"the largest amounts with kuruş of VAT",
+         {{999999999999.99, 0.01}, {999999999999.97, 0.03}, {123456789012.34, 0.05}, {999999999999.99, 0.01}}},
+    };
+    const QDate due(2023, 7, 31);
+    const auto plain = [](const Money& m) { return m.toPlain(4).toStdString(); };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* table : {"THKTHS", "TAHAK", "ESTHK"}) c().exec(QStringLiteral("DELETE FROM %1").arg(table));
+        // The sum of the lines as their rows print them.
+        Money lines;
+        for (const Amount& a : k.lines) lines += Money::fromDouble(a.TUTAR) + Money::fromDouble(a.KDV);
+
+        // A restructuring with the lines twice: paid as its first instalment, open as its second.
+        Restructuring r{1, 4001, QDate(2023, 4, 25), {}};
+        for (const Amount& a : k.lines) {
+            r.instalments.append({1, due, a.TUTAR, 5, "01", a.KDV});
+            r.instalments.append({2, due.addMonths(1), a.TUTAR, 0, "01", a.KDV});
+        }
+        addRestructuring(c(), r);
+        // An ordinary voucher of the lines, an open plan of them and a paid one.
+        QList<Line> ordinary, open, paid;
+        qint64 harno = 9000;
+        for (const Amount& a : k.lines) {
+            ordinary.append(Line{++harno, a.TUTAR, a.KDV, QDate(2022, 6, 30)});
+            Line planned{++harno, a.TUTAR, a.KDV, QDate(2022, 6, 30)};
+            planned.TAKFISNO = 70;
+            open.append(planned);
+            planned.HARNO = ++harno;
+            planned.TAKFISNO = 71;
+            planned.THSFISNO = 6;
+            paid.append(planned);
+        }
+        plan_fixture::addVoucher(c(), 30, ordinary);
+        plan_fixture::addVoucher(c(), 31, open);
+        plan_fixture::addVoucher(c(), 32, paid);
+        for (qint64 plan : {70, 71})
+            c().exec("UPDATE TAHAK SET TAKFISNO=:P WHERE THKFISNO=:F", {{"P", plan}, {"F", plan - 39}});
+
+        const QList<RestructuringListRow> listed = list(filter7440(true));
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(plain(listed[0].TUTAR), plain(lines + lines));
+        ASSERT_TRUE(listed[0].payments.has_value());
+        EXPECT_EQ(plain(listed[0].payments->TAHSIL), plain(lines));
+        EXPECT_EQ(plain(restructuringPayments(c(), "2", 101, 1, 1, listed[0].TUTAR, kNow).TAHSIL), plain(lines));
+        const QList<TaxpayerRestructuringRow> own = taxpayerRestructurings(c(), 101, 1, kNow);
+        ASSERT_EQ(own.size(), 1);
+        EXPECT_EQ(plain(own[0].TUTAR), plain(lines + lines));
+        EXPECT_EQ(plain(own[0].payments.TAHSIL), plain(lines));
+        const QList<RestructuringPaymentRow> schedule = restructuringPaymentRows(c(), "2", 101, 1, 1);
+        ASSERT_EQ(schedule.size(), 2);
+        for (const RestructuringPaymentRow& row : schedule) EXPECT_EQ(plain(row.TUTAR), plain(lines)) << row.YTAKNO;
+
+        const NewRestructuringSums sums = newRestructuringSums(c(), "2", 101, 1, 2023, QDate(2022, 12, 31));
+        EXPECT_EQ(plain(sums.unpaidRestructuringOfLawYear), plain(lines));
+        EXPECT_EQ(plain(sums.openInstalmentDebt), plain(lines));
+        EXPECT_EQ(plain(sums.coveredDebt), plain(lines));
+        // Open: the restructuring's second instalment, the ordinary voucher and the open plan.
+        for (bool detailed : {true, false}) {
+            const QList<OpenDebtRow> debt = openDebtRows(c(), "2", 101, 1, detailed, kNow);
+            ASSERT_EQ(debt.size(), 3) << detailed;
+            for (const OpenDebtRow& row : debt) EXPECT_EQ(plain(row.TUT), plain(lines)) << detailed << " " << row.THKFISNO;
+        }
+        EXPECT_EQ(plain(openDebtTotal(c(), "2", 101, 1)), plain(lines + lines + lines));
+
+        const QList<PlanListRow> plans = planList(c(), {});
+        ASSERT_EQ(plans.size(), 2);
+        for (const PlanListRow& row : plans) {
+            EXPECT_EQ(plain(row.BORC), plain(lines)) << row.TAKFISNO;
+            EXPECT_EQ(plain(row.ODENEN), plain(row.TAKFISNO == 71 ? lines : Money())) << row.TAKFISNO;
+        }
+    }
 }
 
 TEST_F(RestructuringListLogic, LawOfARestructuringAndItsLabel)
