@@ -343,7 +343,12 @@ TEST(OfficeSetupLoopback, AnOfficeSetsItselfUpThroughTheWindowsAndBothDesksTakeP
                      streets.CaddeGrid->item(streets.currentStreetRow(), 1)->setText("100");
                      streets.BtnGecmis->click();
                  }},
-                {"TFRMCDEGTAN", [](shell::ZForm& w) { static_cast<definitions::TFRMCDEGTAN&>(w).YilOlustur->trigger(); }},
+                // The values window stays on the year it made; once it is made the clerk closes it.
+                {"TFRMCDEGTAN",
+                 [](shell::ZForm& w) {
+                     static_cast<definitions::TFRMCDEGTAN&>(w).YilOlustur->trigger();
+                     press(&w, Qt::Key_F6);
+                 }},
                 {"TFRMYLGIR",
                  [](shell::ZForm& w) {
                      auto& year = static_cast<shell::TFRMYLGIR&>(w);

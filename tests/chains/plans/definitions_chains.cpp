@@ -306,11 +306,14 @@ void checkYearValuesWritten(DefinitionsWorld& w, DefinitionsDesk& desk, const QS
 }
 
 // A save of the year values that went through, refused or failed, as the screen left it.
-Outcome yearValuesSaved(DefinitionsWorld& w, DefinitionsDesk& desk, const QStringList& changed, const QString& what)
+// `staysOpen`: "Yıl Oluştur" keeps the window open on the year it made, so there a save is a
+// window that said nothing; F5 closes it.
+Outcome yearValuesSaved(DefinitionsWorld& w, DefinitionsDesk& desk, const QStringList& changed, const QString& what,
+                        bool staysOpen = false)
 {
     TFRMCDEGTAN& s = *desk.yearValues;
     const QString log = QStringLiteral("%1: %2").arg(deskText(desk), what);
-    if (!s.isVisible()) {
+    if (staysOpen ? w.messages->texts().isEmpty() : !s.isVisible()) {
         if (!changed.isEmpty())
             find(w, kOverwriteCheck, QStringLiteral("%1 wrote over rows another desk changed: %2").arg(log, changed.join("; ")));
         checkYearValuesWritten(w, desk, log);
@@ -361,9 +364,9 @@ Outcome createYear(DefinitionsWorld& w, Draw& d)
     w.messages->clear();
     shell::runGuarded([&] { s.createYear(); }, &desk.dm.main());
     const QString what = QStringLiteral("\"Yıl Oluştur\" %1").arg(year);
-    if (!s.isVisible() && !edits && count() == before)
+    if (w.messages->texts().isEmpty() && !edits && count() == before)
         return idle(QStringLiteral("%1: %2 adds nothing, every street has its value").arg(deskText(desk), what));
-    const Outcome out = yearValuesSaved(w, desk, changed, what);
+    const Outcome out = yearValuesSaved(w, desk, changed, what, true);
     if (out.worked()) return QStringLiteral("%1, %2 row(s) added").arg(out.text()).arg(count() - before);
     return out;
 }
