@@ -296,7 +296,7 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
 
 AccrualHandOver handOverOf(const accruals::DispatchSummary& summary)
 {
-    return {summary.rows, summary.ThkSummaryTotal};
+    return {summary.rows, summary.ThkSummaryTotal, summary.stampedVouchers};
 }
 
 namespace {
@@ -324,13 +324,16 @@ int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, const
     const accruals::DispatchSummary summary = accruals::dispatchSummary(main, f);
     const Money total = handed.total;
     if (!asHandedOver(summary, handed)) {
-        // A hand-over of vouchers that finds none of the filter's open any more while some of
-        // them carry a dispatch list: another transfer has just sent them.
+        // Another transfer has just sent some of them when more of the filter's vouchers are on a
+        // dispatch list than when the summary was read. (Vouchers sent before the summary, and
+        // vouchers a plan took meanwhile, are no sign of it: a desk told "sent" there would not
+        // look for the plan.) Not knowing how many were, the vouchers must be all gone from the
+        // open ones while some of the filter's carry a list.
         bool sentElsewhere = false;
-        if (summary.rows.isEmpty() && !total.isZero()) {
-            accruals::DispatchFilter any = filter;
-            any.openOnly = false;
-            sentElsewhere = !accruals::dispatchSummary(main, any).rows.isEmpty();
+        if (handed.stampedVouchers >= 0) {
+            sentElsewhere = summary.stampedVouchers > handed.stampedVouchers;
+        } else if (summary.rows.isEmpty() && !total.isZero()) {
+            sentElsewhere = summary.stampedVouchers > 0;
         }
         throw StampMismatch(sentElsewhere);
     }

@@ -101,10 +101,13 @@ public:
 // transfer of reversals alone).
 int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispatch, qint64 IRSNO);
 // What the accrual summary handed to its transfer: its rows (per revenue account, the amount and
-// the VAT the journal voucher posts) and its total.
+// the VAT the journal voucher posts), its total, and how many of the filter's vouchers were
+// already on a dispatch list (-1: not known; a refusal then says "sent" only when none of the
+// filter's vouchers is open any more).
 struct AccrualHandOver {
     QList<accruals::DispatchSummaryRow> rows;
     Money total;
+    int stampedVouchers = -1;
 };
 AccrualHandOver handOverOf(const accruals::DispatchSummary& summary);
 // TAHAKYAZ, inside the caller's unit: stamps the open vouchers of the filter (plan and

@@ -50,6 +50,7 @@ struct AccrualTransferRequest {
     QList<DispatchSummaryRow> rows;
     Money total;
     QString user;
+    int stampedVouchers = 0; // DispatchSummary::stampedVouchers of the summary shown
 };
 shell::Door<AccrualTransferRequest, bool>& accrualTransferDoor();
 

@@ -259,6 +259,13 @@ DispatchSummary dispatchSummary(db::Connection& connection, const DispatchFilter
         s.ThkSummaryVatTotal += r.KDV;
         s.ThkSummaryTotal += r.TOPTHK();
     }
+    DispatchFilter any = filter;
+    any.openOnly = false;
+    const SqlCondition sent = dispatchConditions(any, QStringLiteral("HK"));
+    auto n = prepared(connection, "SELECT COUNT(*) FROM TAHAK HK WHERE HK.IRSNO>0 AND " + sent.text);
+    bindAll(n, sent);
+    n.exec();
+    if (n.next()) s.stampedVouchers = n.value(0).toInt();
     return s;
 }
 

@@ -112,6 +112,9 @@ struct DispatchSummary {
     Money ThkSummaryAmountTotal;
     Money ThkSummaryVatTotal;
     Money ThkSummaryTotal;
+    // The filter's vouchers already on a dispatch list when the summary was read (open or not by
+    // the filter): a transfer that later finds more of them knows another desk has sent some.
+    int stampedVouchers = 0;
 };
 DispatchSummary dispatchSummary(db::Connection& connection, const DispatchFilter& filter);
 

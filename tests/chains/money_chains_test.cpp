@@ -236,6 +236,13 @@ TEST(MoneyChains, TheTwoDeskCasesHold)
         SCOPED_TRACE(c.fault);
         expectChainHolds(moneyChainsPlan(false, chain_plans::MoneyDesks::Two), c.chain);
     }
+    // Found by seed 602 of the overdue ledger at two desks after the mend above: voucher 3001 sent
+    // by an earlier transfer, desk B's plan then took the open vouchers desk A's accrual transfer
+    // was about to stamp, and desk A was told they had been sent, because a voucher of its filter
+    // carried a dispatch list. Only vouchers sent since the summary was read say so now.
+    SCOPED_TRACE("a plan save after an earlier transfer read as the vouchers sent");
+    expectChainHolds(chain_plans::moneyChainsOverduePlan(false, chain_plans::MoneyDesks::Two),
+                     {{"transfer the accrual vouchers", 3455}, {"desk B saves a plan as desk A's accrual transfer stamps", 8298}});
 }
 
 // Desk B moves a revenue account while desk A sends accrual vouchers, at each moment in turn on
