@@ -15,6 +15,10 @@ using namespace testing_support::chains;
 TEST(LandRegistryChains, DrawnChainsHoldEveryInvariant)
 {
     expectChainsHold(chain_plans::landRegistryPlan(), 1);
+    // Found by the long run (seed 1812, 40 chains): the other desk's change to a street it had
+    // named "BAŞKA MASA" before wrote the same name again, which is no change, and the save that
+    // rightly went through was taken for one that wrote over it.
+    expectChainHolds(chain_plans::landRegistryPlan(), {{"MAHALLE TANIMLARI F5", 72252}, {"MAHALLE TANIMLARI F5", 18154}});
 }
 
 namespace {

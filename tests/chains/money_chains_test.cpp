@@ -83,6 +83,11 @@ TEST(MoneyChains, TheEdgeCasesHold)
         // written now and debited on their accounts.
         {"a revenue account below zero left for the bank line to carry", chain_plans::moneyChainsEdgePlan(),
          Chain{{"pay with a typed receipt number", 93214}, {"cancel one in accounting", 83668}}, "cancellation of 1"},
+        // Found by the long run (seed 1812, 40 chains): the step corrected voucher 2201 of 2022,
+        // which a list from 01.01.2024 does not hold, and took the transfer that rightly posted
+        // the list for one that missed the correction. The step corrects a voucher of the list.
+        {"a correction outside the list taken for one inside it", chain_plans::moneyChainsEdgePlan(),
+         Chain{{"correct an accrual voucher after the accrual screen read the list", 6512}}, "after the accrual screen read the list"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -212,7 +212,11 @@ TEST(EightDesks, OverlappingPicksDeletesAndCancelsNeverPayALineTwice)
     for (QProcess* p : desks) {
         ASSERT_TRUE(p->waitForFinished(480000));
         const QString out = QString::fromUtf8(p->readAll());
-        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        // What the desk must never see comes first: the whole output, engine logs and all, after.
+        QStringList why;
+        for (const QString& line : out.split('\n'))
+            if (line.contains("exception") || line.contains("Failure") || line.contains("unexpected")) why << line;
+        EXPECT_EQ(p->exitCode(), 0) << why.join('\n').toStdString() << "\n" << out.toStdString();
         for (const QString& line : out.split('\n'))
             if (line.startsWith("DESK ")) {
                 const QStringList n = line.mid(5).split(' ');

@@ -307,9 +307,12 @@ Outcome saveStreetScreen(LandRegistryWorld& w, Draw& d)
     }
     const bool changedMeanwhile = d.chance(30);
     if (changedMeanwhile) {
+        // A change indeed: a street the other desk named before gets another name again.
+        const QString name = read.CADDE.trimmed() == QStringLiteral("BAŞKA MASA") ? QStringLiteral("BAŞKA MASA 2")
+                                                                                  : QStringLiteral("BAŞKA MASA");
         db::Transaction other(*w.otherDesk);
-        w.otherDesk->exec(QStringLiteral("UPDATE CADDE SET CADDE='BAŞKA MASA' WHERE TUR='2' AND MKOD=:M AND CKOD=:C"),
-                          {{"M", read.MKOD}, {"C", read.CKOD}});
+        w.otherDesk->exec(QStringLiteral("UPDATE CADDE SET CADDE=:N WHERE TUR='2' AND MKOD=:M AND CKOD=:C"),
+                          {{"N", name}, {"M", read.MKOD}, {"C", read.CKOD}});
         other.commit();
     }
     definitions::StreetSaveResult r;

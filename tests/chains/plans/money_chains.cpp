@@ -982,9 +982,15 @@ Outcome transferAccruals(MoneyWorld& w, Draw& draw)
 QList<ledger::VoucherKey> listedOpenVouchers(MoneyWorld& w, const AccrualScreen& s)
 {
     QList<ledger::VoucherKey> open;
+    // The list begins at its first date, or (a voucher's number) in the working year unless it
+    // takes all years: a voucher of an earlier year is in neither.
+    const QDate from = s.filter.reportType == accruals::DispatchReportType::DateRange ? s.filter.firstDate
+                       : s.filter.allYears ? QDate(1900, 1, 1)
+                                           : QDate(s.filter.workingYear, 1, 1);
     auto q = w.main->prepare("SELECT V.THKFISNO, V.MUKNO, V.TEKSICNO FROM TAHAK V WHERE V.TUR='2' AND COALESCE(V.IRSNO,0)=0"
-                             " AND COALESCE(V.TAKFISNO,0)=0 AND COALESCE(V.YFISNO,0)=0 AND V.TARIH<=:D ORDER BY V.THKFISNO");
-    q.bind("D", kDay);
+                             " AND COALESCE(V.TAKFISNO,0)=0 AND COALESCE(V.YFISNO,0)=0 AND V.TARIH BETWEEN :F AND :D"
+                             " ORDER BY V.THKFISNO");
+    q.bind("F", from).bind("D", kDay);
     q.exec();
     while (q.next()) {
         const qint64 fis = q.value(0).toLongLong();
