@@ -120,10 +120,6 @@ const QMap<QString, QString> kNotDrawn = {
     {"definitions/pending_work.cpp PendingWork::ensureOpen", "no screen uses it any more"},
 };
 
-// Writers being drawn by the plans of this change, with who draws them. Empty when it lands.
-const QMap<QString, QString> kPending = {
-};
-
 // What opens a unit of work that writes.
 const QRegularExpression& unitOpener()
 {
@@ -245,12 +241,12 @@ TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanD
 
     QStringList undrawn;
     for (const Writer& w : found) {
-        if (drawn.contains(w.key()) || kNotDrawn.contains(w.key()) || kPending.contains(w.key())) continue;
+        if (drawn.contains(w.key()) || kNotDrawn.contains(w.key())) continue;
         if (kInside.contains(w.key())) {
             // The carrier is drawn, or carried itself by a drawn one.
             QString carrier = kInside.value(w.key());
             for (int hops = 0; hops < 5 && kInside.contains(carrier); ++hops) carrier = kInside.value(carrier);
-            if (drawn.contains(carrier) || kPending.contains(carrier)) continue;
+            if (drawn.contains(carrier)) continue;
             if (program.all.contains(carrier) && drawnBy(program.all.value(carrier), plans)) continue;
             undrawn << w.key() + " (its carrier " + carrier + " is not drawn)";
             continue;
@@ -263,7 +259,7 @@ TEST(WritersDrawn, EveryWriterIsCalledByAPlanOrRunsInsideOneOrSaysWhyNoChainCanD
     // The lists say nothing stale: each entry is still a writer, and one drawn is not listed.
     for (auto it = kInside.begin(); it != kInside.end(); ++it)
         EXPECT_TRUE(program.all.contains(it.value())) << it.value().toStdString() << " is defined nowhere";
-    for (const QMap<QString, QString>* list : {&kInside, &kNotDrawn, &kPending})
+    for (const QMap<QString, QString>* list : {&kInside, &kNotDrawn})
         for (auto it = list->begin(); it != list->end(); ++it) {
             EXPECT_TRUE(keys.contains(it.key())) << it.key().toStdString() << " opens no unit any more";
             EXPECT_FALSE(drawn.contains(it.key())) << it.key().toStdString() << " is drawn now: take it off the list";

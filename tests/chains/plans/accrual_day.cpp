@@ -1,4 +1,5 @@
 #include "plans/accrual_day.h"
+#include "plans/declared_groups.h"
 
 #include "declarations/declaration_save_fixture.h"
 
@@ -466,29 +467,12 @@ Outcome saveDeclarations(AccrualDayWorld& w, Draw& d)
 // The work screen's "Beyan Sil" of a year group of declarations, its voucher with it.
 Outcome deleteDeclarationYear(AccrualDayWorld& w, Draw& d)
 {
-    struct Group {
-        qint64 MUKNO = 0;
-        int YIL = 0;
-        qint64 THKFISNO = 0;
-        qint64 EMHARNO = 0;
-    };
-    QList<Group> groups;
-    auto q = conn(w).prepare("SELECT MUKNO, YIL, COALESCE(THKFISNO,0), MIN(EMHARNO) FROM BEYAN"
-                             " GROUP BY MUKNO, YIL, COALESCE(THKFISNO,0) ORDER BY 1, 2, 3");
-    q.exec();
-    while (q.next())
-        groups << Group{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toLongLong()};
-    if (groups.isEmpty()) return idle(QStringLiteral("no declaration"));
-    const Group g = d.pick(groups);
-    declaration_screens::YearGroupToDelete group;
-    group.MUKNO = g.MUKNO;
-    group.TEKSICNO = personOf(conn(w), g.MUKNO);
-    group.YIL = g.YIL;
-    group.THKFISNO = g.THKFISNO;
-    group.EMHARNO = g.EMHARNO;
+    const std::optional<declaration_screens::YearGroupToDelete> drawn = drawYearGroup(conn(w), d);
+    if (!drawn) return idle(QStringLiteral("no declaration"));
+    const declaration_screens::YearGroupToDelete& g = *drawn;
     const QString what = QStringLiteral("%1's %2 declarations (voucher %3)").arg(g.MUKNO).arg(g.YIL).arg(g.THKFISNO);
     const declaration_screens::DeletionOutcome out =
-        declaration_screens::deleteYearGroup(conn(w), w.settings, kAt, group, {});
+        declaration_screens::deleteYearGroup(conn(w), w.settings, kAt, g, {});
     if (out.deleted) return what + " deleted";
     return refused(what + " not deleted", out.refusal);
 }

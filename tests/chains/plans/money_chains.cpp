@@ -873,20 +873,27 @@ QMap<QString, Money> accrualPostings(db::Connection& main, qint64 IRSNO, const a
     return out;
 }
 
-// "F5-Aktar" of the accrual screen, through the functions its command calls; `inside` runs in
-// the transfer's first unit with its vouchers stamped, `step` at the transfer's steps.
-accounting::TransferOutcome postAccruals(MoneyWorld& w, const AccrualScreen& s, const std::function<void()>& inside,
-                                         const accounting::TransferHook& step)
+// The accrual screen's boxes of its journal voucher, as the chains fill them.
+accounting::VoucherRequest accrualBoxes(const AccrualScreen& s)
 {
-    using namespace accounting;
-    VoucherRequest boxes;
-    boxes.kind = DispatchKind::Accrual;
+    accounting::VoucherRequest boxes;
+    boxes.kind = accounting::DispatchKind::Accrual;
     boxes.scratchNo = s.rows->ScratchNo();
     boxes.YEVTAR = kDay;
     boxes.ACIK = QStringLiteral("ZERPA TAHAKKUK FİŞİ");
     boxes.unitText = QStringLiteral("Mali Hizmetler");
     boxes.year = QStringLiteral("2024");
     boxes.accounts = &s.accounts;
+    return boxes;
+}
+
+// "F5-Aktar" of the accrual screen, through the functions its command calls; `inside` runs in
+// the transfer's first unit with its vouchers stamped, `step` at the transfer's steps.
+accounting::TransferOutcome postAccruals(MoneyWorld& w, const AccrualScreen& s, const std::function<void()>& inside,
+                                         const accounting::TransferHook& step)
+{
+    using namespace accounting;
+    const VoucherRequest boxes = accrualBoxes(s);
     AccrualVoucherWriter writer(accrualVoucherRequest(*w.main, boxes, QStringLiteral("2024")));
     TransferPlan plan = accrualTransferPlan(s.filter, accounting::handOverOf(s.summary), boxes.year, w.settings.LoggedInUserNo,
                                             QStringLiteral("TAHAKKUKÇU"));
@@ -1142,14 +1149,7 @@ Outcome planSavedAsTheAccrualTransferStamps(MoneyWorld& w, Draw& draw)
         }
         return stamp(m, IRSNO);
     };
-    VoucherRequest boxes;
-    boxes.kind = DispatchKind::Accrual;
-    boxes.scratchNo = s.rows->ScratchNo();
-    boxes.YEVTAR = kDay;
-    boxes.ACIK = QStringLiteral("ZERPA TAHAKKUK FİŞİ");
-    boxes.unitText = QStringLiteral("Mali Hizmetler");
-    boxes.year = QStringLiteral("2024");
-    boxes.accounts = &s.accounts;
+    const VoucherRequest boxes = accrualBoxes(s);
     AccrualVoucherWriter writer(accrualVoucherRequest(*w.main, boxes, QStringLiteral("2024")));
     plan.journal = true;
     const TransferOutcome out = runTransfer(*w.main, *w.accounting, plan, writer);

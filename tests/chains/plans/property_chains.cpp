@@ -1,4 +1,5 @@
 #include "plans/property_chains.h"
+#include "plans/declared_groups.h"
 
 #include "declarations/declaration_save_fixture.h"
 #include "declarations/valuation_fixture.h"
@@ -529,29 +530,12 @@ Outcome transferBack(PropertyWorld& w, Draw& d)
 // nothing of it was collected), as the declaration work screen does.
 Outcome declarationDelete(PropertyWorld& w, Draw& d)
 {
-    struct Group {
-        qint64 MUKNO = 0;
-        int YIL = 0;
-        qint64 THKFISNO = 0;
-        qint64 EMHARNO = 0;
-    };
-    QList<Group> groups;
-    auto q = conn(w).prepare("SELECT MUKNO, YIL, COALESCE(THKFISNO,0), MIN(EMHARNO) FROM BEYAN"
-                             " GROUP BY MUKNO, YIL, COALESCE(THKFISNO,0) ORDER BY 1, 2, 3");
-    q.exec();
-    while (q.next())
-        groups << Group{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toLongLong()};
-    if (groups.isEmpty()) return idle(QStringLiteral("no declaration"));
-    const Group g = d.pick(groups);
-    declaration_screens::YearGroupToDelete group;
-    group.MUKNO = g.MUKNO;
-    group.TEKSICNO = conn(w).scalar("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M", {{"M", g.MUKNO}}).toLongLong();
-    group.YIL = g.YIL;
-    group.THKFISNO = g.THKFISNO;
-    group.EMHARNO = g.EMHARNO;
+    const std::optional<declaration_screens::YearGroupToDelete> drawn = drawYearGroup(conn(w), d);
+    if (!drawn) return idle(QStringLiteral("no declaration"));
+    const declaration_screens::YearGroupToDelete& g = *drawn;
     declaration_screens::DeletionOutcome out;
     try {
-        out = declaration_screens::deleteYearGroup(conn(w), w.town->settings, w.deskClock(), group, {});
+        out = declaration_screens::deleteYearGroup(conn(w), w.town->settings, w.deskClock(), g, {});
     } catch (const db::DbError& e) {
         throw StepFailed(QStringLiteral("the delete of %1's %2 declarations stopped: %3").arg(g.MUKNO).arg(g.YIL).arg(e.message()));
     }
