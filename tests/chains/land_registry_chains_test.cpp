@@ -19,6 +19,10 @@ TEST(LandRegistryChains, DrawnChainsHoldEveryInvariant)
     // named "BAŞKA MASA" before wrote the same name again, which is no change, and the save that
     // rightly went through was taken for one that wrote over it.
     expectChainHolds(chain_plans::landRegistryPlan(), {{"MAHALLE TANIMLARI F5", 72252}, {"MAHALLE TANIMLARI F5", 18154}});
+    // Found by the long run (seed 424242, 40 chains): the save also deleted a street in use, was
+    // rightly refused for it and wrote nothing, and was taken for one that wrote over the street
+    // the other desk had changed.
+    expectChainHolds(chain_plans::landRegistryPlan(), {{"MAHALLE TANIMLARI F5", 74588}});
 }
 
 namespace {

@@ -289,7 +289,12 @@ Outcome saveStreetScreen(LandRegistryWorld& w, Draw& d)
     definitions::StreetEdits edits;
     const definitions::StreetRow read = d.pick(streets);
     definitions::StreetRow renamed = read;
-    renamed.CADDE = d.pick(QStringList{"ÇINARLI SOKAK", "ISPARTA CADDESİ", "ığdır sokak"});
+    // A new name indeed: the street's own name again would be no edit, and the save would rightly
+    // leave the street (and the other desk's change to it) alone.
+    const QStringList names = {"ÇINARLI SOKAK", "ISPARTA CADDESİ", "ığdır sokak"};
+    const qsizetype picked = names.indexOf(d.pick(names));
+    renamed.CADDE = names[picked];
+    if (renamed.CADDE == read.CADDE) renamed.CADDE = names[(picked + 1) % names.size()];
     edits.streets << definitions::HeldStreet{renamed, read};
     if (d.chance(50)) {
         definitions::StreetRow added;
@@ -326,9 +331,10 @@ Outcome saveStreetScreen(LandRegistryWorld& w, Draw& d)
         return refused(QStringLiteral("street %1/%2 changed at the other desk: nothing saved").arg(read.MKOD).arg(read.CKOD),
                        definitions::kChangedMeanwhileMessage);
     }
-    if (changedMeanwhile) throw StepFailed(QStringLiteral("a save wrote over a street another desk changed since the read"));
+    // A delete refused (the save deletes first) writes nothing either, whatever else it held.
     if (r.status == definitions::StreetSave::Refused)
         return refused(QStringLiteral("a delete refused: %1").arg(r.message), r.message);
+    if (changedMeanwhile) throw StepFailed(QStringLiteral("a save wrote over a street another desk changed since the read"));
     return QStringLiteral("street %1/%2 saved as %3 (%4 rows held, %5 deleted)")
         .arg(read.MKOD)
         .arg(read.CKOD)
