@@ -518,7 +518,10 @@ struct Simulation::State {
         basis.now = now;
         debts::LetterOptions letter;
         letter.computeCharge = true;
-        letter.cutOff = day.addYears(2);
+        // Every line the desk takes: a restructuring's instalments can run past two years, and a
+        // letter's cut-off of two years left its last ones out of the letter's total while the
+        // desk offered them.
+        letter.cutOff = day.addYears(10);
         letter.now = now;
         const std::optional<debts::OpenDebtHolder> holder = debts::readLetterHolder(*main, MUKNO, TEKSICNO);
         if (holder) {
