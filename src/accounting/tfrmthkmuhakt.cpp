@@ -131,7 +131,7 @@ void TFRMTHKMUHAKT::transfer()
     request.year = year;
     const std::unique_ptr<VoucherWriter> writer = checkedWriter(request);
     if (!writer) return;
-    post(accrualTransferPlan(*filter_, AccrualHandOver{request_->rows, total_, request_->stampedVouchers}, year, settings_.LoggedInUserNo, settings_.LoggedInUserName), *writer,
+    post(accrualTransferPlan(*filter_, AccrualHandOver{request_->rows, total_, request_->stampedVouchers, request_->lastDispatchList}, year, settings_.LoggedInUserNo, settings_.LoggedInUserName), *writer,
          false);
     closeFromButton(true);
 }

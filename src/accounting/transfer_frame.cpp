@@ -296,7 +296,7 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
 
 AccrualHandOver handOverOf(const accruals::DispatchSummary& summary)
 {
-    return {summary.rows, summary.ThkSummaryTotal, summary.stampedVouchers};
+    return {summary.rows, summary.ThkSummaryTotal, summary.stampedVouchers, summary.lastDispatchList};
 }
 
 namespace {
@@ -325,13 +325,16 @@ int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, const
     const Money total = handed.total;
     if (!asHandedOver(summary, handed)) {
         // Another transfer has just sent some of them when more of the filter's vouchers are on a
-        // dispatch list than when the summary was read. (Vouchers sent before the summary, and
+        // dispatch list than when the summary was read, or one carries a list numbered after the
+        // highest they carried then (a transfer taken back and another sent leave the count as
+        // it was). (Vouchers sent before the summary, and
         // vouchers a plan took meanwhile, are no sign of it: a desk told "sent" there would not
         // look for the plan.) Not knowing how many were, the vouchers must be all gone from the
         // open ones while some of the filter's carry a list.
         bool sentElsewhere = false;
         if (handed.stampedVouchers >= 0) {
-            sentElsewhere = summary.stampedVouchers > handed.stampedVouchers;
+            sentElsewhere = summary.stampedVouchers > handed.stampedVouchers ||
+                            summary.lastDispatchList > handed.lastDispatchList;
         } else if (summary.rows.isEmpty() && !total.isZero()) {
             sentElsewhere = summary.stampedVouchers > 0;
         }

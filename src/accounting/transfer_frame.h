@@ -108,6 +108,7 @@ struct AccrualHandOver {
     QList<accruals::DispatchSummaryRow> rows;
     Money total;
     int stampedVouchers = -1;
+    qint64 lastDispatchList = 0; // the highest dispatch list the filter's vouchers carried
 };
 AccrualHandOver handOverOf(const accruals::DispatchSummary& summary);
 // TAHAKYAZ, inside the caller's unit: stamps the open vouchers of the filter (plan and

@@ -50,7 +50,8 @@ struct AccrualTransferRequest {
     QList<DispatchSummaryRow> rows;
     Money total;
     QString user;
-    int stampedVouchers = 0; // DispatchSummary::stampedVouchers of the summary shown
+    int stampedVouchers = -1;    // DispatchSummary::stampedVouchers of the summary shown (-1: not known)
+    qint64 lastDispatchList = 0; // DispatchSummary::lastDispatchList of the summary shown
 };
 shell::Door<AccrualTransferRequest, bool>& accrualTransferDoor();
 

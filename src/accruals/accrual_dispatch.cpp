@@ -262,10 +262,14 @@ DispatchSummary dispatchSummary(db::Connection& connection, const DispatchFilter
     DispatchFilter any = filter;
     any.openOnly = false;
     const SqlCondition sent = dispatchConditions(any, QStringLiteral("HK"));
-    auto n = prepared(connection, "SELECT COUNT(*) FROM TAHAK HK WHERE HK.IRSNO>0 AND " + sent.text);
+    auto n = prepared(connection,
+                      "SELECT COUNT(*), COALESCE(MAX(HK.IRSNO),0) FROM TAHAK HK WHERE HK.IRSNO>0 AND " + sent.text);
     bindAll(n, sent);
     n.exec();
-    if (n.next()) s.stampedVouchers = n.value(0).toInt();
+    if (n.next()) {
+        s.stampedVouchers = n.value(0).toInt();
+        s.lastDispatchList = n.value(1).toLongLong();
+    }
     return s;
 }
 

@@ -115,6 +115,9 @@ struct DispatchSummary {
     // The filter's vouchers already on a dispatch list when the summary was read (open or not by
     // the filter): a transfer that later finds more of them knows another desk has sent some.
     int stampedVouchers = 0;
+    // The highest dispatch list those carry (0: none): a list sent since has a higher number, even
+    // where another desk took one transfer back and sent another, leaving the count as it was.
+    qint64 lastDispatchList = 0;
 };
 DispatchSummary dispatchSummary(db::Connection& connection, const DispatchFilter& filter);
 

@@ -145,7 +145,7 @@ void TFRMTHKICM2::BTAKTARClick()
         return;
     }
     const std::optional<bool> posted =
-        accrualTransferDoor().open(this, {*filter_, summary_.rows, summary_.ThkSummaryTotal, STKUL->text(), summary_.stampedVouchers});
+        accrualTransferDoor().open(this, {*filter_, summary_.rows, summary_.ThkSummaryTotal, STKUL->text(), summary_.stampedVouchers, summary_.lastDispatchList});
     if (!posted) return;
     if (*posted) transferred_ = true;
     // Back from the transfer the summary reads again, as at every activation.
